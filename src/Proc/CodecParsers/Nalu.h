@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace Ostrel::Proc::CodecParsers {
+
+/// The borrowed bytes of one H.264 or HEVC NAL unit: with its header and its emulation prevention
+/// bytes, without a start code or a length prefix.
+using Nalu = std::span<const uint8_t>;
+
+/// Follows two zero bytes wherever the next byte would be 0 to 3 (ITU-T H.264 7.4.1).
+constexpr uint8_t EMULATION_PREVENTION_BYTE = 3;
+
+/// The offset of the first 00 00 01, or the size of the bytes when there is none.
+size_t FindStartCode(std::span<const uint8_t> bytes);
+
+/// The offset of the first 00 00 03, or the size of the bytes when there is none.
+size_t FindEscape(std::span<const uint8_t> bytes);
+
+/// A copy of the unit, header included, without its emulation prevention bytes.
+std::vector<uint8_t> NALUToRBSP(Nalu nalu);
+
+inline std::vector<uint8_t> NALUToRBSP(const uint8_t* data, size_t size)
+{
+    return NALUToRBSP({data, size});
+}
+
+} // namespace Ostrel::Proc::CodecParsers
