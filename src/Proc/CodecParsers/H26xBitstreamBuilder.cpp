@@ -127,6 +127,13 @@ void H26xBitstreamBuilder::FlushReg()
     m_freeBits = REGISTER_BITS;
 }
 
+void H26xBitstreamBuilder::EscapeTrailingZeros()
+{
+    RequireFlushed();
+    if (m_emulationPrevention && m_insideNALU && EndsInTwoZeros())
+        AppendByte(EMULATION_PREVENTION_BYTE);
+}
+
 size_t H26xBitstreamBuilder::BytesInBuffer() const
 {
     RequireFlushed();
@@ -144,11 +151,14 @@ void H26xBitstreamBuilder::RequireFlushed() const
     Require(m_freeBits == REGISTER_BITS, "Pending bits not yet written to the buffer, call FinishNALU() first.");
 }
 
+bool H26xBitstreamBuilder::EndsInTwoZeros() const
+{
+    return m_bytesInBuffer >= 2 && m_buffer[m_bytesInBuffer - 2] == 0 && m_buffer[m_bytesInBuffer - 1] == 0;
+}
+
 void H26xBitstreamBuilder::AppendEscapedByte(uint8_t byte)
 {
-    const bool afterTwoZeros =
-        m_bytesInBuffer >= 2 && m_buffer[m_bytesInBuffer - 2] == 0 && m_buffer[m_bytesInBuffer - 1] == 0;
-    if (afterTwoZeros && byte <= EMULATION_PREVENTION_BYTE)
+    if (EndsInTwoZeros() && byte <= EMULATION_PREVENTION_BYTE)
         AppendByte(EMULATION_PREVENTION_BYTE);
     AppendByte(byte);
 }

@@ -52,6 +52,9 @@ public:
     void FlushPendingBits() { FlushReg(); }
     void FlushReg();
 
+    /// Closes a unit whose payload ends in two zero bytes with an escape, where bytes are being escaped. Flushed.
+    void EscapeTrailingZeros();
+
     /// The bits that have reached the buffer, without the filling of its last byte.
     size_t BitsInBuffer() const { return m_bitsInBuffer; }
 
@@ -67,6 +70,7 @@ private:
     static constexpr size_t REGISTER_BITS = 64;
 
     void RequireFlushed() const;
+    bool EndsInTwoZeros() const;
     void AppendEscapedByte(uint8_t byte);
 
     bool m_emulationPrevention;

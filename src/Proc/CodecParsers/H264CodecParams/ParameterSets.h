@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Host/Core/Blob.h"
+#include "Proc/CodecParsers/H264CodecParams/PPS.h"
+#include "Proc/CodecParsers/H264CodecParams/SPS.h"
+
+#include <memory>
+#include <vector>
+
+namespace Ostrel::Proc::CodecParsers {
+
+/// The parameter sets of one stream, sorted by id, one record for each id. A unit that repeats an id
+/// replaces the pointer, so whoever holds the older record keeps it unchanged.
+struct H264_PS
+{
+    std::vector<std::shared_ptr<H264_SPS>> sps;
+    std::vector<std::shared_ptr<H264_PPS>> pps;
+
+    /// From codec private data: an avcC record, or parameter sets with start codes.
+    static std::shared_ptr<H264_PS> FromCodecConfiguration(const boost::intrusive_ptr<IBlob>& configuration);
+
+    /// Takes an SPS, or a PPS after its SPS, and ignores other units. A failure changes nothing.
+    void AddNALU(Nalu unit);
+
+    /// Null for an unknown id.
+    std::shared_ptr<H264_SPS> FindSPS(uint8_t id) const;
+    std::shared_ptr<H264_PPS> FindPPS(uint8_t id) const;
+};
+
+} // namespace Ostrel::Proc::CodecParsers
