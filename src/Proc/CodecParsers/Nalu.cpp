@@ -1,12 +1,16 @@
 #include "Proc/CodecParsers/Nalu.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 
 namespace Ostrel::Proc::CodecParsers {
 namespace {
 
+constexpr size_t BLOCK_BYTES = 256;
+
 /// The offset of the first 00 00 `last`, or the size of the bytes.
-size_t FindAfterTwoZeros(std::span<const uint8_t> bytes, uint8_t last)
+size_t FindExactly(std::span<const uint8_t> bytes, uint8_t last)
 {
     for (size_t at = 2; at < bytes.size(); ++at)
     {
@@ -18,6 +22,40 @@ size_t FindAfterTwoZeros(std::span<const uint8_t> bytes, uint8_t last)
             return at - 2;
     }
     return bytes.size();
+}
+
+/// Whether one of the block's byte pairs is 00 00 to 00 03. Compilers turn this loop into vector code.
+bool HasSmallPair(const uint8_t* block)
+{
+    constexpr auto LARGE_BITS = std::bit_cast<uint16_t>(std::array<uint8_t, 2>{0xFF, 0xFC});
+
+    uint16_t found = 0;
+#pragma GCC unroll 16
+    for (size_t i = 0; i < BLOCK_BYTES / 2; ++i)
+    {
+        uint16_t pair = 0;
+        std::memcpy(&pair, block + 2 * i, sizeof(pair));
+        found |= (pair & LARGE_BITS) == 0 ? UINT16_MAX : 0;
+    }
+    return found != 0;
+}
+
+/// FindExactly for a `last` of at most 3, several times as fast. Wherever the three bytes stand, two of
+/// them make a small pair at an odd offset. Slice data has few such pairs, while memchr alone would stop
+/// once in 256 bytes.
+size_t FindAfterTwoZeros(std::span<const uint8_t> bytes, uint8_t last)
+{
+    constexpr size_t WINDOW_BYTES = BLOCK_BYTES + 2; // holds every match that begins in the block
+
+    size_t at = 0;
+    for (; bytes.size() - at >= WINDOW_BYTES; at += BLOCK_BYTES)
+    {
+        if (!HasSmallPair(&bytes[at + 1]))
+            continue;
+        if (const size_t found = FindExactly(bytes.subspan(at, WINDOW_BYTES), last); found < WINDOW_BYTES)
+            return at + found;
+    }
+    return at + FindExactly(bytes.subspan(at), last);
 }
 
 } // namespace
