@@ -8,5 +8,6 @@ namespace Ostrel::Probe {
 
 void Describe(const Options& options);
 void ListPackets(const Options& options);
+void DescribeDVD(const Options& options);
 
 } // namespace Ostrel::Probe

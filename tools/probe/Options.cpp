@@ -89,6 +89,16 @@ void AddPacketOptions(CLI::App& command, Options& options)
     command.add_flag("--summary", options.summary, "Only count the packets and their bytes");
 }
 
+void AddDVDOptions(CLI::App& command, Options& options)
+{
+    command.add_option("FOLDER", options.input, "A disc's folder, its VIDEO_TS folder or an ISO image")->required();
+    command.add_option("--preview", options.previewFolder, "Write each title's picture as DIR/title-N.png")
+        ->option_text("DIR");
+    command.add_option("--at", options.previewPercent, "Where in the title the picture is taken (default: 10)")
+        ->check(CLI::Range(0, INT_MAX))
+        ->option_text("PERCENT");
+}
+
 } // namespace
 
 std::variant<Options, int> ParseArguments(int argc, char** argv)
@@ -103,6 +113,7 @@ std::variant<Options, int> ParseArguments(int argc, char** argv)
     CLI::App& packets = AddCommand(app, "packets", "List the input's packets", ListPackets, options);
     AddInput(packets, options);
     AddPacketOptions(packets, options);
+    AddDVDOptions(AddCommand(app, "dvd", "Describe a DVD and its titles", DescribeDVD, options), options);
 
     try
     {

@@ -33,6 +33,10 @@ struct Options
     std::optional<SeekTarget> seek;
     int64_t limit = INT64_MAX;
     bool summary = false;
+
+    // dvd
+    std::string previewFolder;
+    int previewPercent = 10;
 };
 
 /// The options or, when the help or a complaint has been printed instead, the exit status.

@@ -26,6 +26,13 @@ private:
     AVDictionary* m_dictionary = nullptr;
 };
 
+struct CodecContextDeleter
+{
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
+
 /// The callbacks of a custom I/O context, each with the last exception that left it.
 struct IOCallbackContext
 {
