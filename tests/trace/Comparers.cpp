@@ -1,4 +1,5 @@
 #include "trace/Comparison.h"
+#include "trace/H264/Comparer.h"
 
 namespace Ostrel::Test {
 
@@ -6,6 +7,8 @@ std::unique_ptr<Comparer> CreateComparer(AVCodecID codec)
 {
     switch (codec)
     {
+    case AV_CODEC_ID_H264:
+        return CreateH264Comparer();
     default:
         return nullptr;
     }

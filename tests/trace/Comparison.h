@@ -98,6 +98,9 @@ public:
     /// given names, or else all that are still open.
     void Except(std::string_view exception, std::initializer_list<std::string_view> names = {});
 
+    /// Counts a departure that concerns no traced field.
+    void CountException(std::string_view exception) { ++m_report.exceptions[std::string(exception)]; }
+
     void Tally(std::string_view what);
     void Disagree(std::string_view text);
 
