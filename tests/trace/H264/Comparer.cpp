@@ -263,7 +263,8 @@ private:
     {
         const Nalu bytes = check.Unit().bytes;
         const size_t prefix = slice.nal_unit_type == H264_NALU_IDR || slice.nal_ref_idc == 0 ? 60 : 1000;
-        if (bytes.size() <= prefix || EndOfSliceHeader(check.Unit()) <= NALUToRBSP(bytes.first(prefix)).size() * 8)
+        if (bytes.size() <= prefix ||
+            EndOfSliceHeader(check.Unit()) <= NALUToRBSP(WithoutClosingEscape(bytes.first(prefix))).size() * 8)
             return H264SliceHeader::Create(m_store, bytes);
         check.CountException("H.264: a header beyond the 60- or 1000-byte prefix is read only with its slice");
         return std::make_shared<H264SliceHeader>(slice);

@@ -74,7 +74,7 @@ struct H264_SPS
     uint16_t frame_crop_top_offset = 0;
     uint16_t frame_crop_bottom_offset = 0;
     uint8_t vui_parameters_present_flag = 0;
-    H264_VUI vui;
+    H264_VUI vui{};
 
     /// Resets the record first. Refuses different luma and chroma depths, which the standard allows.
     void Decode(Nalu unit);

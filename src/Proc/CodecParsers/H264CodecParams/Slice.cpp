@@ -16,14 +16,6 @@ bool IsPartition(uint32_t nal_unit_type)
     return nal_unit_type == H264_NALU_PARTITION_A || IsResidualPartition(nal_unit_type);
 }
 
-// A slice padded with cabac_zero_words ends in an escape that no byte follows (ITU-T H.264 7.4.1).
-// NALUToRBSP would take it for data, and writing the slice would escape it once more.
-Nalu WithoutClosingEscape(Nalu unit)
-{
-    const bool endsInEscape = unit.size() > 3 && FindEscape(unit.last(3)) == 0;
-    return endsInEscape ? unit.first(unit.size() - 1) : unit;
-}
-
 } // namespace
 
 std::shared_ptr<H264Slice> H264Slice::Create(const H264_PS& store, Nalu unit)

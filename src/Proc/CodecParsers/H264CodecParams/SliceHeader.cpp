@@ -45,7 +45,7 @@ void H264SliceHeader::Decode(Nalu unit, const H264_PS& store)
     const bool isShort = nal.nal_unit_type == H264_NALU_IDR || nal.nal_ref_idc == 0;
     const size_t prefix = std::min(unit.size(), isShort ? SHORT_HEADER_BYTES : LONG_HEADER_BYTES);
 
-    BitsReader reader(NALUToRBSP(unit.first(prefix)));
+    BitsReader reader(NALUToRBSP(WithoutClosingEscape(unit.first(prefix))));
     DecodeHeader(reader, store);
 }
 

@@ -68,8 +68,8 @@ struct H264SliceHeader
     H264RefPicListModifications ref_pic_list_modification_l1{};
     uint8_t luma_log2_weight_denom = 0;   ///< a value above 7 is read as 0
     uint8_t chroma_log2_weight_denom = 0; ///< likewise
-    H264PredWeightTable pred_weight_table_l0;
-    H264PredWeightTable pred_weight_table_l1;
+    H264PredWeightTable pred_weight_table_l0{};
+    H264PredWeightTable pred_weight_table_l1{};
     uint8_t no_output_of_prior_pics_flag = 0;
     uint8_t long_term_reference_flag = 0;
     uint8_t adaptive_ref_pic_marking_mode_flag = 0;

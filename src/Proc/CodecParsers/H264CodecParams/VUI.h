@@ -40,9 +40,9 @@ struct H264_VUI
     uint32_t time_scale = 0;
     uint8_t fixed_frame_rate_flag = 0;
     uint8_t nal_hrd_parameters_present_flag = 0;
-    H264_HRD nal_hrd;
+    H264_HRD nal_hrd{};
     uint8_t vcl_hrd_parameters_present_flag = 0;
-    H264_HRD vcl_hrd;
+    H264_HRD vcl_hrd{};
     uint8_t low_delay_hrd_flag = 0;
     uint8_t pic_struct_present_flag = 0;
     uint8_t bitstream_restriction_flag = 0;
