@@ -48,11 +48,11 @@ void AppendList(H26xBitstreamBuilder& builder, const H264SliceHeader& header, si
         if (operation.modification_of_pic_nums_idc == END)
             return;
         if (operation.modification_of_pic_nums_idc == LONG_TERM_PICTURE)
-            WriteUE(builder, operation.long_term_pic_num, Below(header.sps->max_num_ref_frames),
-                    "long_term_pic_num out of range");
+            builder.AppendUEGolomb(Checked(operation.long_term_pic_num, Below(header.sps->max_num_ref_frames),
+                                           "long_term_pic_num out of range"));
         else
-            WriteUE(builder, operation.abs_diff_pic_num_minus1, Below(MaxPicNum(header)),
-                    "abs_diff_pic_num_minus1 out of range");
+            builder.AppendUEGolomb(Checked(operation.abs_diff_pic_num_minus1, Below(MaxPicNum(header)),
+                                           "abs_diff_pic_num_minus1 out of range"));
     }
     Raise<BitstreamException>("reference count overflow");
 }

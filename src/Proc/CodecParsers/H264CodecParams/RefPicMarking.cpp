@@ -36,7 +36,8 @@ void DecodeOperation(BitsReader& reader, uint8_t frames, H264MemoryManagementOpe
 void AppendOperation(H26xBitstreamBuilder& builder, uint8_t frames, const H264MemoryManagementOperation& entry)
 {
     const uint32_t operation = entry.memory_management_control_operation;
-    WriteUE(builder, operation, AtMost(CURRENT_TO_LONG_TERM), "memory_management_control_operation out of range");
+    builder.AppendUEGolomb(
+        Checked(operation, AtMost(CURRENT_TO_LONG_TERM), "memory_management_control_operation out of range"));
     if (operation == UNMARK_SHORT_TERM || operation == SHORT_TERM_TO_LONG_TERM)
         builder.AppendUEGolomb(entry.difference_of_pic_nums_minus1);
     if (operation == UNMARK_LONG_TERM)
