@@ -1,7 +1,6 @@
 #include "Host/DVD/Disc.h"
 
 #include "Host/Core/CharsetEncoding.h"
-#include "Host/Core/Exception.h"
 
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/filesystem.hpp>
@@ -21,6 +20,7 @@ namespace {
 namespace fs = boost::filesystem;
 
 constexpr int MAX_VOB_FILES = 9;
+constexpr int64_t MAX_IFO_SECTORS = 8192; // 16 MB; the largest real ones have a few
 
 void LogLibraryMessage(void* /*opaque*/, dvd_logger_level_t /*level*/, const char* format, va_list arguments)
 {
@@ -31,7 +31,7 @@ void LogLibraryMessage(void* /*opaque*/, dvd_logger_level_t /*level*/, const cha
     VLOG(21) << "libdvdread: " << text.data();
 }
 
-dvd_reader_t* OpenReader(const std::string& path)
+dvd_reader_t* OpenImage(const std::string& path)
 {
     static constexpr dvd_logger_cb LOGGER = {LogLibraryMessage};
 
@@ -72,63 +72,53 @@ std::unique_ptr<Disc> Disc::Open(const std::string& path)
     if (Core::IsRegularFile(path))
     {
         disc->m_image = path;
-        disc->m_reader.reset(OpenReader(path));
+        disc->m_reader.reset(OpenImage(path));
     }
     else
     {
-        const std::string folder = FindVideoFolder(path);
-        disc->m_files = ListFolder(folder);
-        if (!disc->m_files.empty())
-            disc->m_reader.reset(OpenReader(folder));
+        disc->m_files = ListFolder(FindVideoFolder(path));
     }
-
-    if (disc->m_reader)
-        disc->m_titles = ReadTitles(disc->m_reader.get());
+    disc->m_titles = ReadTitles([&disc](int titleSet) { return disc->LoadIFO(titleSet); });
     return disc->m_titles.empty() ? nullptr : std::move(disc);
 }
 
 std::string Disc::GetVolumeName() const
 {
     std::array<char, 33> name{};
-    if (m_image.empty() || DVDUDFVolumeInfo(m_reader.get(), name.data(), name.size() - 1, nullptr, 0) != 0)
+    if (!m_reader || DVDUDFVolumeInfo(m_reader.get(), name.data(), name.size() - 1, nullptr, 0) != 0)
         return {};
     return Core::CharsetEncoding::GetReadeableString(name.data());
 }
 
-VideoObjects Disc::OpenVideoObjects(int titleSet) const
+std::vector<uint8_t> Disc::LoadIFO(int titleSet) const
 {
-    VideoObjects objects;
-    try
-    {
-        for (int part = 1; part <= MAX_VOB_FILES; ++part)
-            if (!AppendFile(objects, fmt::format("VTS_{:02}_{}.VOB", titleSet, part)))
-                break;
-    }
-    catch (const Core::IOException& exception)
-    {
-        LOG(WARNING) << "Can't open a VOB file: " << GetDescription(exception);
-    }
-    return objects;
+    DiscFile file;
+    AppendFile(file, titleSet == 0 ? "VIDEO_TS.IFO" : fmt::format("VTS_{:02}_0.IFO", titleSet));
+    std::vector<uint8_t> bytes(std::min(file.GetSectorCount(), MAX_IFO_SECTORS) * SECTOR_SIZE);
+    bytes.resize(file.Read(0, bytes) * SECTOR_SIZE);
+    return bytes;
+}
+
+DiscFile Disc::OpenVideoObjects(int titleSet) const
+{
+    DiscFile file;
+    for (int part = 1; part <= MAX_VOB_FILES; ++part)
+        if (!AppendFile(file, fmt::format("VTS_{:02}_{}.VOB", titleSet, part)))
+            break;
+    return file;
 }
 
 // False when no file can follow. Behind one that was cut short, sector numbers would be wrong.
-bool Disc::AppendFile(VideoObjects& objects, const std::string& name) const
+bool Disc::AppendFile(DiscFile& file, const std::string& name) const
 {
-    if (m_image.empty())
+    if (m_reader)
     {
-        const auto file = m_files.find(name);
-        if (file == m_files.end() || !Core::IsRegularFile(file->second))
-            return false;
-        const int64_t size = ioPath(file->second).file_size();
-        objects.Append(file->second, 0, size);
-        return size > 0 && size % SECTOR_SIZE == 0;
+        uint32_t size = 0;
+        const uint32_t sector = UDFFindFile(m_reader.get(), ("/VIDEO_TS/" + name).c_str(), &size);
+        return sector != 0 && file.Append(m_image, sector * SECTOR_SIZE, size);
     }
-
-    uint32_t size = 0;
-    const uint32_t sector = UDFFindFile(m_reader.get(), ("/VIDEO_TS/" + name).c_str(), &size);
-    if (sector != 0)
-        objects.Append(m_image, sector * SECTOR_SIZE, size);
-    return sector != 0;
+    const auto found = m_files.find(name);
+    return found != m_files.end() && Core::IsRegularFile(found->second) && file.Append(found->second);
 }
 
 } // namespace Ostrel::Proc::DVD

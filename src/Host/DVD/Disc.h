@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Host/DVD/DiscFile.h"
 #include "Host/DVD/Title.h"
-#include "Host/DVD/VideoObjects.h"
 
 #include <map>
 #include <memory>
 #include <string>
+
+struct dvd_reader_s;
 
 namespace Ostrel::Proc::DVD {
 
@@ -22,8 +24,8 @@ public:
     /// The volume name of an image, in UTF-8; empty for a folder.
     std::string GetVolumeName() const;
 
-    /// Ends before the first file that is missing or can't be opened.
-    VideoObjects OpenVideoObjects(int titleSet) const;
+    /// The VOB files of a title set's titles as one, up to the first that is missing or can't be opened.
+    DiscFile OpenVideoObjects(int titleSet) const;
 
 private:
     struct ReaderDeleter
@@ -31,11 +33,12 @@ private:
         void operator()(dvd_reader_s* reader) const;
     };
 
-    bool AppendFile(VideoObjects& objects, const std::string& name) const;
+    bool AppendFile(DiscFile& file, const std::string& name) const;
+    std::vector<uint8_t> LoadIFO(int titleSet) const;
 
-    std::string m_image;                        // empty for a folder
-    std::map<std::string, std::string> m_files; // of a folder: their paths, by their names in upper case
-    std::unique_ptr<dvd_reader_s, ReaderDeleter> m_reader;
+    std::string m_image;
+    std::unique_ptr<dvd_reader_s, ReaderDeleter> m_reader; // the image's file system; null for a folder
+    std::map<std::string, std::string> m_files;            // of a folder: their paths, by their names in upper case
     std::vector<Title> m_titles;
 };
 

@@ -3,10 +3,9 @@
 // What a disc's IFO files say about its titles. Times are 90 kHz ticks.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
-
-struct dvd_reader_s;
 
 namespace Ostrel::Proc::DVD {
 
@@ -39,17 +38,21 @@ struct AudioTrack : Track
 struct Title
 {
     int titleSet = 0;
+    int numberInSet = 0;
     int chapterCount = 0;
     int64_t duration = 0;
 
-    /// Those of the first angle, in playing order. Empty when the title's IFO file is missing or damaged.
+    /// Those of the first angle, in playing order. They end where the title's IFO file is damaged.
     std::vector<Cell> cells;
 
     std::vector<AudioTrack> audioTracks;
     std::vector<Track> subtitleTracks;
 };
 
+/// The IFO file of a title set, or for 0 that of the disc as a whole. Empty when it can't be read.
+using IFOLoader = std::function<std::vector<uint8_t>(int titleSet)>;
+
 /// All titles in the order of their numbers. Empty when the disc's table of titles can't be read.
-std::vector<Title> ReadTitles(dvd_reader_s* reader);
+std::vector<Title> ReadTitles(const IFOLoader& load);
 
 } // namespace Ostrel::Proc::DVD

@@ -22,7 +22,7 @@ constexpr int64_t ELAPSED_TIME_TOLERANCE = 2 * TICKS_PER_SECOND;
 
 } // namespace
 
-TitleStream::TitleStream(const Title& title, VideoObjects objects) : m_objects(std::move(objects))
+TitleStream::TitleStream(const Title& title, DiscFile objects) : m_objects(std::move(objects))
 {
     int64_t time = 0;
     for (const Cell& cell : title.cells)

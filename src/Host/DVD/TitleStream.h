@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Host/DVD/DiscFile.h"
 #include "Host/DVD/Title.h"
-#include "Host/DVD/VideoObjects.h"
 
 namespace Ostrel::Proc::DVD {
 
@@ -17,7 +17,7 @@ public:
     static constexpr int64_t TIMESTAMP_ORIGIN = 10 * TICKS_PER_SECOND;
 
     /// The stream ends early where the files do.
-    TitleStream(const Title& title, VideoObjects objects);
+    TitleStream(const Title& title, DiscFile objects);
 
     int64_t GetSize() const { return m_sectorCount * SECTOR_SIZE; }
     int64_t GetPosition() const { return m_position; }
@@ -75,7 +75,7 @@ private:
     const Unit& GetCurrentUnit();
     int64_t ReadSectors(int64_t first, std::span<uint8_t> sectors);
 
-    VideoObjects m_objects;
+    DiscFile m_objects;
     std::vector<PlacedCell> m_cells;
     std::vector<Run> m_runs;
     int64_t m_sectorCount = 0;

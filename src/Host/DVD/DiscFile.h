@@ -7,36 +7,38 @@
 
 namespace Ostrel::Proc::DVD {
 
-/// The title VOB files of one title set, as one row of sectors.
+/// A file of a disc as a row of sectors. It may lie in an image, or be stored in several pieces.
 ///
-/// They are read here and not through libdvdread, which descrambles wherever it finds a library for that.
-class VideoObjects
+/// The sectors are read here and not through libdvdread, which descrambles wherever it finds a library for that.
+class DiscFile
 {
 public:
     /// Adds the whole sectors among `size` bytes from `offset` on, as far as the file has them.
-    /// Raises Core::IOException when the file can't be opened.
-    void Append(const ioPath& file, int64_t offset, int64_t size);
+    /// False when it can't be opened, has none, or ends inside a sector.
+    bool Append(const ioPath& path, int64_t offset = 0, int64_t size = INT64_MAX);
 
     int64_t GetSectorCount() const { return m_sectorCount; }
 
-    /// Reads sectors from `first` on and returns how many: fewer than fit at the end of a file, and 0
+    /// Reads sectors from `first` on and returns how many: fewer than fit at the end of a piece, and 0
     /// past the last one or after an error.
     int64_t Read(int64_t first, std::span<uint8_t> sectors);
 
     /// Empty when that sector is something else, or can't be read.
     std::optional<NavigationPack> ReadNavigationPack(int64_t sector);
 
-    /// Looks at samples from all over the files.
+    /// Looks at samples from all over the file.
     bool HasScrambledSectors();
 
 private:
     struct Piece
     {
-        Piece(const ioPath& path, int64_t offset, int64_t size);
+        Piece(const ioPath& path, int64_t offset, int64_t maxSize);
+
+        int64_t GetSectorCount() const { return size / SECTOR_SIZE; }
 
         Core::File file;
         int64_t fileOffset;
-        int64_t sectorCount;
+        int64_t size;
     };
 
     std::list<Piece> m_pieces;

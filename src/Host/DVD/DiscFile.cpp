@@ -1,4 +1,4 @@
-#include "Host/DVD/VideoObjects.h"
+#include "Host/DVD/DiscFile.h"
 
 #include "Host/Core/Exception.h"
 
@@ -10,28 +10,38 @@
 
 namespace Ostrel::Proc::DVD {
 
-VideoObjects::Piece::Piece(const ioPath& path, int64_t offset, int64_t size)
+DiscFile::Piece::Piece(const ioPath& path, int64_t offset, int64_t maxSize)
     : file(Core::File::OpenForReading(path)), fileOffset(offset),
-      sectorCount(std::clamp<int64_t>(file.GetSize() - offset, 0, size) / SECTOR_SIZE)
+      size(std::clamp<int64_t>(file.GetSize() - offset, 0, maxSize))
 {
 }
 
-void VideoObjects::Append(const ioPath& file, int64_t offset, int64_t size)
+bool DiscFile::Append(const ioPath& path, int64_t offset, int64_t size)
 {
-    m_sectorCount += m_pieces.emplace_back(file, offset, size).sectorCount;
+    try
+    {
+        const Piece& piece = m_pieces.emplace_back(path, offset, size);
+        m_sectorCount += piece.GetSectorCount();
+        return piece.size > 0 && piece.size % SECTOR_SIZE == 0;
+    }
+    catch (const Core::IOException& exception)
+    {
+        LOG(WARNING) << "Can't open a DVD file: " << GetDescription(exception);
+        return false;
+    }
 }
 
-int64_t VideoObjects::Read(int64_t first, std::span<uint8_t> sectors)
+int64_t DiscFile::Read(int64_t first, std::span<uint8_t> sectors)
 {
     auto piece = m_pieces.begin();
-    for (; piece != m_pieces.end() && first >= piece->sectorCount; ++piece)
-        first -= piece->sectorCount;
+    for (; piece != m_pieces.end() && first >= piece->GetSectorCount(); ++piece)
+        first -= piece->GetSectorCount();
     if (piece == m_pieces.end() || !piece->file.Seek(piece->fileOffset + first * SECTOR_SIZE))
         return 0;
 
     try
     {
-        const int64_t count = std::min(std::ssize(sectors) / SECTOR_SIZE, piece->sectorCount - first);
+        const int64_t count = std::min(std::ssize(sectors) / SECTOR_SIZE, piece->GetSectorCount() - first);
         return static_cast<int64_t>(piece->file.Read(sectors.first(count * SECTOR_SIZE))) / SECTOR_SIZE;
     }
     catch (const Core::IOException& exception)
@@ -41,13 +51,13 @@ int64_t VideoObjects::Read(int64_t first, std::span<uint8_t> sectors)
     }
 }
 
-std::optional<NavigationPack> VideoObjects::ReadNavigationPack(int64_t sector)
+std::optional<NavigationPack> DiscFile::ReadNavigationPack(int64_t sector)
 {
     std::array<uint8_t, SECTOR_SIZE> bytes;
     return Read(sector, bytes) == 1 ? DVD::ReadNavigationPack(bytes) : std::nullopt;
 }
 
-bool VideoObjects::HasScrambledSectors()
+bool DiscFile::HasScrambledSectors()
 {
     // A protected disc scrambles a large share of its sectors, but may leave whole stretches clear.
     constexpr int64_t SAMPLE_COUNT = 16;
