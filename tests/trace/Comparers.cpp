@@ -1,5 +1,6 @@
 #include "trace/Comparison.h"
 #include "trace/H264/Comparer.h"
+#include "trace/HEVC/Comparer.h"
 
 namespace Ostrel::Test {
 
@@ -9,6 +10,8 @@ std::unique_ptr<Comparer> CreateComparer(AVCodecID codec)
     {
     case AV_CODEC_ID_H264:
         return CreateH264Comparer();
+    case AV_CODEC_ID_HEVC:
+        return CreateHEVCComparer();
     default:
         return nullptr;
     }

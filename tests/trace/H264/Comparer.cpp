@@ -13,38 +13,10 @@ namespace Ostrel::Test {
 namespace H264 {
 namespace {
 
-size_t EndOfTrace(const TracedUnit& unit)
-{
-    return unit.fields.back().position + unit.fields.back().size;
-}
-
 size_t EndOfSliceHeader(const TracedUnit& unit)
 {
     const auto alignment = std::ranges::find(unit.fields, "cabac_alignment_one_bit", &TracedField::name);
     return alignment != unit.fields.end() ? alignment->position : EndOfTrace(unit);
-}
-
-// Damaged and encrypted units hold bytes that ITU-T H.264 7.4.1 forbids, which readers unescape differently
-// and no writer brings back. The result is the bit of the RBSP where the first of them begins.
-std::optional<size_t> FindForbiddenBytes(const TracedUnit& unit)
-{
-    const auto bytes = unit.bytes;
-    size_t escapes = 0;
-    for (size_t i = 0; i + 2 < bytes.size(); ++i)
-    {
-        if (bytes[i] != 0 || bytes[i + 1] != 0 || bytes[i + 2] > 3)
-            continue;
-        const bool isLast = i + 3 == bytes.size();
-        if (bytes[i + 2] != 3 || (isLast ? !IsH264VCL(static_cast<int>(unit.type)) : bytes[i + 3] > 3))
-            return (i - escapes) * 8;
-        ++escapes;
-    }
-    return std::nullopt;
-}
-
-bool HasLongCode(const TracedUnit& unit)
-{
-    return std::ranges::any_of(unit.fields, [](const TracedField& field) { return field.size >= 63; });
 }
 
 // FFmpeg lets a list have 32 operations, however few references it has.
@@ -61,12 +33,6 @@ bool HasMoreModificationsThanReferences(const UnitCheck& check, const H264_PPS& 
             return true;
     }
     return false;
-}
-
-bool Reaches(const TracedUnit& unit, std::string_view name, int64_t limit)
-{
-    return std::ranges::any_of(unit.fields,
-                               [&](const TracedField& field) { return field.name == name && field.value >= limit; });
 }
 
 // Whether the trace shows the cause of our refusal to be one that we keep on purpose.
@@ -91,15 +57,6 @@ bool IsDeliberate(const std::string& refusal, const UnitCheck& check, const H264
     return false;
 }
 
-void CompareWritten(UnitCheck& check, std::string_view what, std::span<const uint8_t> written, Nalu expected)
-{
-    const auto [ours, theirs] = std::ranges::mismatch(written, expected);
-    if (ours == written.end() && theirs == expected.end())
-        check.Tally("H.264 " + std::string(what) + " written again");
-    else
-        check.Disagree("written again, it differs from byte " + std::to_string(ours - written.begin()));
-}
-
 void RewriteSPS(UnitCheck& check, const H264_SPS& sps)
 {
     if (sps.seq_scaling_matrix_present_flag)
@@ -108,24 +65,22 @@ void RewriteSPS(UnitCheck& check, const H264_SPS& sps)
     std::vector<uint8_t> expected(check.Unit().bytes.begin(), check.Unit().bytes.end());
     if (std::exchange(expected[0], 0x67) != 0x67)
         check.CountException("H.264: an SPS is written with nal_ref_idc 3");
-    if (NALUToRBSP(expected).size() * 8 > EndOfTrace(check.Unit()))
+    if (CutAfterTrace(expected, check.Unit()))
         check.CountException("H.264: bytes after the trailing bits of an SPS are not written");
-    while (NALUToRBSP(expected).size() * 8 > EndOfTrace(check.Unit()))
-        expected.pop_back();
 
     H26xBitstreamBuilder builder(true);
     sps.Append(builder);
-    CompareWritten(check, "SPS", builder.GetBytes(), expected);
+    CompareWritten(check, "H.264 SPS", builder.GetBytes(), expected);
 }
 
 void RewriteSlice(UnitCheck& check, const H264Slice& slice)
 {
     const TracedUnit& unit = check.Unit();
-    if (slice.pps->entropy_coding_mode_flag && !FindForbiddenBytes(unit))
+    if (slice.pps->entropy_coding_mode_flag && !FindForbiddenBytes(unit, true))
     {
         H26xBitstreamBuilder builder(true);
         slice.Append(builder);
-        return CompareWritten(check, "CABAC slices", builder.GetBytes(), unit.bytes);
+        return CompareWritten(check, "H.264 CABAC slices", builder.GetBytes(), unit.bytes);
     }
     if (slice.pps->entropy_coding_mode_flag)
         check.CountException("H.264: of a slice whose data breaks the escaping rules, only the header is written");
@@ -140,7 +95,7 @@ void RewriteSlice(UnitCheck& check, const H264Slice& slice)
     builder.FlushPendingBits();
     check.Derived("the number of header bits written", static_cast<int64_t>(builder.BitsInBuffer()),
                   static_cast<int64_t>(bits));
-    CompareWritten(check, "slice headers alone", builder.GetBytes(), expected);
+    CompareWritten(check, "H.264 slice headers alone", builder.GetBytes(), expected);
 }
 
 class StreamComparer : public Comparer
@@ -159,7 +114,7 @@ public:
         NoteParameterSet(check);
         if (usesMissedSet)
             return check.Except("H.264: a unit that refers to an excepted parameter set");
-        if (const auto bit = FindForbiddenBytes(unit); bit && (!isSlice || *bit <= EndOfTrace(unit)))
+        if (const auto bit = FindForbiddenBytes(unit, isSlice); bit && (!isSlice || *bit <= EndOfTrace(unit)))
             return check.Except("H.264: a header that breaks the escaping rules");
         if (check.Traced("profile_idc") == H264_PROFILE_HIGH_444)
             return check.Except("H.264: profile 144 carries a chroma format");

@@ -3,6 +3,7 @@
 #include "HandMade.h"
 #include "Host/Conf/FormatCodec.h"
 #include "Proc/CodecParsers/H26xBitstreamBuilder.h"
+#include "support/Judges.h"
 #include "trace/Units.h"
 
 #include <fmt/format.h>
@@ -38,26 +39,6 @@ H264_PS ReadParameterSets(const std::string& path)
     return store;
 }
 
-std::string Probe(const std::string& path, const std::string& entries)
-{
-    return RunProcess(
-               {ReferenceTool("ffprobe"), "-v", "error", "-show_entries", "stream=" + entries, "-of", "csv=p=0", path})
-        .out;
-}
-
-std::vector<std::string> DecodeToChecksums(const std::string& path)
-{
-    const ProcessResult result =
-        RunProcess({ReferenceTool("ffmpeg"), "-nostdin", "-v", "error", "-i", path, "-f", "framemd5", "-"});
-    EXPECT_EQ(result.err, "");
-    std::vector<std::string> checksums;
-    std::istringstream lines(result.out);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.starts_with('#'))
-            checksums.push_back(line.substr(line.rfind(' ')));
-    return checksums;
-}
-
 TEST(H264Streams, AreReadAsFFmpegReadsThemAndWrittenAgain)
 {
     Report report;
@@ -78,7 +59,7 @@ TEST(H264Streams, HaveTheSizeThatFFmpegReports)
     for (const char* name : {"baseline.264", "vui.264", "mbaff.264", "gray.264", "422.264", "lossless.264"})
     {
         const PictureSize size = ReadParameterSets(Stream(name)).sps.at(0)->GetCroppedPictureSize();
-        EXPECT_EQ(fmt::format("{},{}\n", size.width, size.height), Probe(Stream(name), "width,height")) << name;
+        EXPECT_EQ(fmt::format("{},{}\n", size.width, size.height), ProbeStreams(Stream(name), "width,height")) << name;
     }
     EXPECT_EQ(ReadParameterSets(Stream("mbaff.264")).sps.at(0)->GetPictureSize(), (PictureSize{96, 64}));
 }
@@ -113,7 +94,7 @@ TEST(H264Streams, DecodeToTheSameFramesUnderAChangedSPS)
     const std::string path = folder / "changed.264";
     WriteFile(path, builder.GetBytes());
 
-    EXPECT_EQ(Probe(path, "level,color_space,color_transfer,color_primaries"), "42,bt2020nc,smpte2084,bt2020\n");
+    EXPECT_EQ(ProbeStreams(path, "level,color_space,color_transfer,color_primaries"), "42,bt2020nc,smpte2084,bt2020\n");
     EXPECT_EQ(ReadParameterSets(path).sps.at(0)->GetColorSpace(), Conf::ColorSpace::FromCodePoints(9, 16, 9));
     const auto frames = DecodeToChecksums(Stream("pyramid.264"));
     EXPECT_EQ(frames.size(), 24U);
