@@ -25,7 +25,7 @@ size_t FindExactly(std::span<const uint8_t> bytes, uint8_t last)
 }
 
 /// Whether one of the block's byte pairs is 00 00 to 00 03. Compilers turn this loop into vector code.
-bool HasSmallPair(const uint8_t* block)
+[[gnu::always_inline]] inline bool HasSmallPair(const uint8_t* block)
 {
     constexpr auto LARGE_BITS = std::bit_cast<uint16_t>(std::array<uint8_t, 2>{0xFF, 0xFC});
 
@@ -43,7 +43,7 @@ bool HasSmallPair(const uint8_t* block)
 /// FindExactly for a `last` of at most 3, several times as fast. Wherever the three bytes stand, two of
 /// them make a small pair at an odd offset. Slice data has few such pairs, while memchr alone would stop
 /// once in 256 bytes.
-size_t FindAfterTwoZeros(std::span<const uint8_t> bytes, uint8_t last)
+size_t FindInBlocks(std::span<const uint8_t> bytes, uint8_t last)
 {
     constexpr size_t WINDOW_BYTES = BLOCK_BYTES + 2; // holds every match that begins in the block
 
@@ -56,6 +56,23 @@ size_t FindAfterTwoZeros(std::span<const uint8_t> bytes, uint8_t last)
             return at + found;
     }
     return at + FindExactly(bytes.subspan(at), last);
+}
+
+#if defined(__x86_64__)
+/// The same code for vectors twice as wide.
+[[gnu::target("avx2"), gnu::flatten]] size_t FindInBlocksAVX2(std::span<const uint8_t> bytes, uint8_t last)
+{
+    return FindInBlocks(bytes, last);
+}
+#endif
+
+size_t FindAfterTwoZeros(std::span<const uint8_t> bytes, uint8_t last)
+{
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2"))
+        return FindInBlocksAVX2(bytes, last);
+#endif
+    return FindInBlocks(bytes, last);
 }
 
 } // namespace

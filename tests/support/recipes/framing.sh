@@ -7,12 +7,12 @@ hevc="-c:v libx265 -preset ultrafast -x265-params log-level=none:pools=1:keyint=
 encode $clip -pix_fmt yuv420p $h264 h264.mp4
 encode $clip -pix_fmt yuv420p $hevc:open-gop=0 hevc.mp4
 
-# Streams that vary the fields of the configuration records.
+# Streams that vary the fields of the configuration records. The muxer leaves the SEI of such a stream out.
 encode $clip -frames:v 1 -pix_fmt yuv420p $h264 -profile:v baseline -level 1b baseline.264
 encode $clip -frames:v 1 -pix_fmt yuv422p10le $h264 -level 4.1 high422.264
-encode $clip -frames:v 1 -pix_fmt yuv420p $hevc main.265
-encode $clip -frames:v 1 -pix_fmt yuv444p12le $hevc:level-idc=51:high-tier=1 rext.265
-encode $clip -frames:v 6 -pix_fmt yuv420p10le $hevc:temporal-layers=1:bframes=3 layers.265
+encode $clip -frames:v 1 -pix_fmt yuv420p $hevc:info=0 main.265
+encode $clip -frames:v 1 -pix_fmt yuv444p12le $hevc:info=0:level-idc=51:high-tier=1 rext.265
+encode $clip -frames:v 6 -pix_fmt yuv420p10le $hevc:info=0:temporal-layers=1:bframes=3 layers.265
 
 # The record and the first length-prefixed packets, on their own.
 for codec in h264 hevc; do
