@@ -21,4 +21,10 @@ public:
     size_t GetSize() const { return GetBytes().size(); }
 };
 
+/// No bytes for a null blob.
+inline std::span<const uint8_t> GetBytes(const boost::intrusive_ptr<IBlob>& blob)
+{
+    return blob ? blob->GetBytes() : std::span<const uint8_t>();
+}
+
 } // namespace Ostrel
