@@ -39,6 +39,33 @@ inline std::span<AVStream*> GetStreams(const AVFormatContext* context)
     return {context->streams, context->nb_streams};
 }
 
+inline bool IsVideo(const AVStream& stream)
+{
+    return stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+}
+
+inline bool IsAudio(const AVStream& stream)
+{
+    return stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+}
+
+inline bool IsSubtitle(const AVStream& stream)
+{
+    return stream.codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE;
+}
+
+/// The index of the stream of that type which FFmpeg would play; negative when there is none.
+inline int FindBestStream(AVFormatContext* context, AVMediaType type)
+{
+    return av_find_best_stream(context, type, -1, -1, nullptr, 0);
+}
+
+/// Negative on failure.
+inline int SeekToByte(AVFormatContext* context, int64_t position)
+{
+    return av_seek_frame(context, -1, position, AVSEEK_FLAG_BYTE);
+}
+
 /// The value, or "" when the key is absent.
 std::string GetMetadata(const AVDictionary* dictionary, const std::string& key);
 void PutMetadata(AVDictionary** dictionary, const std::string& key, const std::string& value);
