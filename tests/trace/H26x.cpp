@@ -42,6 +42,7 @@ bool Reaches(const TracedUnit& unit, std::string_view name, int64_t limit)
 bool CutAfterTrace(std::vector<uint8_t>& bytes, const TracedUnit& unit)
 {
     const size_t size = bytes.size();
+    bytes.resize(std::min(size, EndOfTrace(unit) / 4)); // no escaping doubles a unit
     while (Proc::CodecParsers::NALUToRBSP(bytes).size() * 8 > EndOfTrace(unit))
         bytes.pop_back();
     return bytes.size() < size;

@@ -12,11 +12,13 @@ stream() {
 }
 
 # Lists for x265: one of its own for luma, which the chroma lists repeat and so are predicted from.
+first=1
 for size in 4 8 16 32; do
     for mode in INTRA INTER; do
+        first=$((first + 7))
         for plane in LUMA CHROMAU CHROMAV; do
             echo "$mode${size}X${size}_$plane ="
-            seq -s, $((size + 9)) $((size + (size == 4 ? 24 : 72)))
+            seq -s, $first $((first + (size == 4 ? 15 : 63)))
             [ $size -lt 16 ] || printf '%s\n' "$mode${size}X${size}_${plane}_DC =" $((size + 3))
         done
     done

@@ -19,7 +19,7 @@ bool UsesAnyReference(const HEVCSliceHeader& slice)
 }
 
 // Whether the trace shows the cause of our refusal to be one that we keep on purpose. `sps` is the one that
-// a PPS refers to, and `slice` holds what we had read of a slice.
+// a PPS or a slice refers to, and `slice` holds what we had read of a slice.
 bool IsDeliberate(const std::string& refusal, const UnitCheck& check, const HEVC_SPS* sps, const HEVCSliceHeader& slice)
 {
     const TracedUnit& unit = check.Unit();
@@ -35,6 +35,8 @@ bool IsDeliberate(const std::string& refusal, const UnitCheck& check, const HEVC
         return isInterSlice && IsHEVCIRAP(static_cast<int>(unit.type));
     if (refusal == "Zero refs for a frame with P or B slices")
         return isInterSlice && !UsesAnyReference(slice);
+    if (sps && refusal == "slice_segment_address out of range")
+        return sps->IsMultiLayerForm(); // which has no picture size
     if (sps && refusal == "Invalid value of luma_bit_depth_entry_minus8")
         return check.Traced("luma_bit_depth_entry_minus8") != sps->bit_depth_luma_minus8;
     if (sps && refusal == "Invalid value of chroma_bit_depth_entry_minus8")
@@ -96,8 +98,7 @@ public:
         if (const auto bit = FindForbiddenBytes(unit, isSlice); bit && (!isSlice || *bit <= EndOfTrace(unit)))
             return check.Except("HEVC: a header that breaks the escaping rules");
 
-        const auto spsId = check.Traced("pps_seq_parameter_set_id");
-        const auto sps = spsId ? m_store.FindSPS(*spsId) : nullptr;
+        const auto sps = FindSPSReferredTo(check);
         if (sps && HasUnreadRangeExtension(check, *sps) && check.Traced("pps_scc_extension_flag") == 1)
             return check.Except("HEVC: a screen content extension behind a range extension that is not read");
 
@@ -149,6 +150,15 @@ private:
             return false;
         const auto pps = m_store.FindPPS(*id);
         return m_missedPPS.contains(*id) || (pps && m_missedSPS.contains(pps->pps_seq_parameter_set_id));
+    }
+
+    std::shared_ptr<HEVC_SPS> FindSPSReferredTo(const UnitCheck& check) const
+    {
+        if (const auto id = check.Traced("pps_seq_parameter_set_id"))
+            return m_store.FindSPS(*id);
+        const auto id = check.Traced("slice_pic_parameter_set_id");
+        const auto pps = id ? m_store.FindPPS(*id) : nullptr;
+        return pps ? m_store.FindSPS(pps->pps_seq_parameter_set_id) : nullptr;
     }
 
     void CompareVPSUnit(UnitCheck& check)

@@ -1,7 +1,6 @@
 #include "Proc/CodecParsers/HEVCCodecParams/RefPicSet.h"
 
-#include "Proc/CodecParsers/CheckedReads.h"
-#include "Proc/CodecParsers/H26xBitstreamBuilder.h"
+#include "Proc/CodecParsers/CheckedWrites.h"
 #include "Proc/CodecParsers/HEVCCodecParams/SPS.h"
 
 #include <algorithm>
@@ -124,8 +123,7 @@ void Append(H26xBitstreamBuilder& builder, const RefPicSet& set, const HEVC_SPS&
     size_t distance = 1;
     if (place.inSliceHeader)
     {
-        builder.AppendUEGolomb(set.delta_idx_minus1);
-        Require(set.delta_idx_minus1 < sps.num_short_term_ref_pic_sets,
+        WriteUE(builder, set.delta_idx_minus1, Below(sps.num_short_term_ref_pic_sets),
                 "Invalid value of delta_idx_minus1 in slice header RPS");
         distance += set.delta_idx_minus1;
     }

@@ -1,7 +1,6 @@
 #include "Proc/CodecParsers/HEVCCodecParams/SPS.h"
 
-#include "Proc/CodecParsers/CheckedReads.h"
-#include "Proc/CodecParsers/H26xBitstreamBuilder.h"
+#include "Proc/CodecParsers/CheckedWrites.h"
 #include "Proc/CodecParsers/HEVCCodecParams/NALUnit.h"
 #include "Proc/CodecParsers/HEVCCodecParams/ParameterSets.h"
 #include "Proc/CodecParsers/HEVCCodecParams/SPSExtensions.h"
@@ -237,16 +236,16 @@ void Decode(BitsReader& reader, HEVC_SPS& sps)
 
 void Append(H26xBitstreamBuilder& builder, const HEVC_SPS& sps)
 {
-    Require(sps.num_short_term_ref_pic_sets <= HEVC_SPS::MAX_SHORT_TERM_REF_PIC_SETS, "Too many short term RPS");
-    builder.AppendUEGolomb(sps.num_short_term_ref_pic_sets);
+    WriteUE(builder, sps.num_short_term_ref_pic_sets, AtMost(HEVC_SPS::MAX_SHORT_TERM_REF_PIC_SETS),
+            "Too many short term RPS");
     for (size_t i = 0; i < sps.num_short_term_ref_pic_sets; ++i)
         sps.st_ref_pic_set[i].Append(builder, sps);
 
     builder.AppendBit(sps.long_term_ref_pics_present_flag);
     if (!sps.long_term_ref_pics_present_flag)
         return;
-    Require(sps.num_long_term_ref_pics_sps <= HEVC_SPS::MAX_LONG_TERM_REF_PICS, "Too many long term ref pics");
-    builder.AppendUEGolomb(sps.num_long_term_ref_pics_sps);
+    WriteUE(builder, sps.num_long_term_ref_pics_sps, AtMost(HEVC_SPS::MAX_LONG_TERM_REF_PICS),
+            "Too many long term ref pics");
     for (size_t i = 0; i < sps.num_long_term_ref_pics_sps; ++i)
     {
         builder.AppendU64(sps.lt_ref_pic_poc_lsb_sps[i], sps.GetPocLsbBits());

@@ -1,7 +1,6 @@
 #include "Proc/CodecParsers/HEVCCodecParams/SPSExtensions.h"
 
-#include "Proc/CodecParsers/CheckedReads.h"
-#include "Proc/CodecParsers/H26xBitstreamBuilder.h"
+#include "Proc/CodecParsers/CheckedWrites.h"
 
 namespace Ostrel::Proc::CodecParsers {
 namespace {
@@ -76,9 +75,8 @@ void Decode(BitsReader& reader, HEVC_SPS& sps)
 
 void Append(H26xBitstreamBuilder& builder, const HEVC_SPS& sps)
 {
-    Require(sps.sps_num_palette_predictor_initializers_minus1 < HEVC_MAX_PALETTE_PREDICTOR_SIZE,
+    WriteUE(builder, sps.sps_num_palette_predictor_initializers_minus1, Below(HEVC_MAX_PALETTE_PREDICTOR_SIZE),
             "sps_num_palette_predictor_initializers out of range");
-    builder.AppendUEGolomb(sps.sps_num_palette_predictor_initializers_minus1);
     for (size_t comp = 0; comp < CountComponents(sps); ++comp)
     {
         for (size_t i = 0; i <= sps.sps_num_palette_predictor_initializers_minus1; ++i)

@@ -23,12 +23,9 @@ void Decode(BitsReader& reader, HEVC_VPS& vps)
                                                           "vps_max_num_reorder_pics out of range");
         vps.vps_max_latency_increase_plus1[i] = reader.GetUEGolomb();
     }
-    for (size_t i = 0; i < first; ++i)
-    {
-        vps.vps_max_dec_pic_buffering_minus1[i] = vps.vps_max_dec_pic_buffering_minus1[highest];
-        vps.vps_max_num_reorder_pics[i] = vps.vps_max_num_reorder_pics[highest];
-        vps.vps_max_latency_increase_plus1[i] = vps.vps_max_latency_increase_plus1[highest];
-    }
+    std::fill_n(vps.vps_max_dec_pic_buffering_minus1.begin(), first, vps.vps_max_dec_pic_buffering_minus1[highest]);
+    std::fill_n(vps.vps_max_num_reorder_pics.begin(), first, vps.vps_max_num_reorder_pics[highest]);
+    std::fill_n(vps.vps_max_latency_increase_plus1.begin(), first, vps.vps_max_latency_increase_plus1[highest]);
 }
 
 } // namespace SubLayerOrdering
