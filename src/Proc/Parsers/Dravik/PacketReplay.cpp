@@ -65,9 +65,18 @@ PacketPtr PacketReplay::ReadAndKeep(AVFormatContext* context)
     m_kept.push_back(Checked(CopyPacket(packet.get())));
     ++m_next;
     m_keptBytes += MemoryHeldBy(*packet);
-    if (m_keptBytes > m_byteLimit && m_kept.size() > m_marks.size())
+    if (m_keptBytes > m_byteLimit && HasKeptEnoughForMarks(context->nb_streams))
         Discard();
     return packet;
+}
+
+// However large the packets are, a seek can't be judged by one stream's alone.
+bool PacketReplay::HasKeptEnoughForMarks(size_t streamCount) const
+{
+    std::set<int> streams;
+    for (const PacketPtr& packet : m_kept)
+        streams.insert(packet->stream_index);
+    return m_kept.size() > m_marks.size() && (m_kept.size() >= MIN_MARKS || streams.size() >= streamCount);
 }
 
 bool PacketReplay::Rewind()

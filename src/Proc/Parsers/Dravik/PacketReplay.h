@@ -54,6 +54,7 @@ private:
     };
 
     PacketPtr ReadAndKeep(AVFormatContext* context);
+    bool HasKeptEnoughForMarks(size_t streamCount) const;
     void MarkKeptPackets();
 
     size_t m_byteLimit;
