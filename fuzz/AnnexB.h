@@ -8,15 +8,20 @@ namespace Ostrel::Fuzz {
 
 using namespace Proc::CodecParsers;
 
-/// Visits each unit of an Annex B stream, whatever became of the one before. The visitor gets a copy of
-/// the exact size, so that a read past the unit's end is seen.
+/// Visits the units of an Annex B stream, each as a copy of the exact size, so that a read past its end is
+/// seen. It goes on after a failure, but not after many: raising is what a fuzzer spends its time on.
 template <class Visitor>
 void ForEachUnit(Input stream, Visitor visit)
 {
     std::vector<Nalu> nalus;
     FindAnnexBNalus(stream, nalus);
+    int failuresLeft = 4;
     for (const Nalu nalu : nalus)
-        Tolerate<BitstreamException>([&] { visit(std::vector(nalu.begin(), nalu.end())); });
+    {
+        const std::vector copy(nalu.begin(), nalu.end());
+        if (!Tolerate<BitstreamException>([&] { visit(copy); }) && --failuresLeft == 0)
+            return;
+    }
 }
 
 /// Writes the record as a NAL unit, and hands that to the visitor.
