@@ -59,7 +59,7 @@ Json WritePreview(const Proc::TitleInfo& info, const std::filesystem::path& fold
     if (folder.empty() || !info.frame)
         return nullptr;
     std::filesystem::create_directories(folder);
-    const std::string path = folder / fmt::format("title-{}.png", info.title);
+    std::string path = folder / fmt::format("title-{}.png", info.title);
     WritePNG(*info.frame->GetAVFrame(), path);
     return path;
 }

@@ -31,20 +31,24 @@ TitleStream::TitleStream(const Title& title, DiscFile objects) : m_objects(std::
             break;
         const int64_t start = m_sectorCount;
         AddRuns(cell);
-        m_cells.push_back({start, m_sectorCount - start, time, cell.duration, ChooseTimestampShift(cell, time)});
+        const auto shift = FindTimestampShift(cell, time);
+        const int64_t previous = m_cells.empty() ? TIMESTAMP_ORIGIN : m_cells.back().timestampShift;
+        m_cells.push_back(
+            {start, m_sectorCount - start, time, cell.duration, shift.value_or(previous), shift.has_value()});
         time += cell.duration;
     }
 }
 
 // A cell whose timestamps go on from those of the cell before keeps that cell's shift to the tick.
-int64_t TitleStream::ChooseTimestampShift(const Cell& cell, int64_t startTime)
+std::optional<int64_t> TitleStream::FindTimestampShift(const Cell& cell, int64_t startTime)
 {
-    const int64_t previous = m_cells.empty() ? TIMESTAMP_ORIGIN : m_cells.back().timestampShift;
     const auto pack = m_objects.ReadNavigationPack(cell.firstSector);
-    if (!pack || !pack->startPts)
-        return previous;
-    const int64_t shift = TIMESTAMP_ORIGIN + startTime - *pack->startPts;
-    return !m_cells.empty() && std::abs(shift - previous) < TIME_CODE_TOLERANCE ? previous : shift;
+    const auto startPts = pack ? pack->startPts : std::nullopt;
+    if (!startPts)
+        return std::nullopt;
+    const int64_t shift = TIMESTAMP_ORIGIN + startTime - *startPts;
+    const bool goesOn = !m_cells.empty() && std::abs(shift - m_cells.back().timestampShift) < TIME_CODE_TOLERANCE;
+    return goesOn ? m_cells.back().timestampShift : shift;
 }
 
 void TitleStream::AddRuns(const Cell& cell)
@@ -75,7 +79,7 @@ TitleStream::Unit TitleStream::DescribeUnit(const Run& run, int64_t sector, cons
 {
     const PlacedCell& cell = m_cells[run.cell];
     if (!pack.startPts)
-        return {sector, cell.startTime + cell.duration * (sector - cell.start) / cell.sectorCount, false};
+        return {sector, cell.startTime + cell.duration * (sector - cell.start) / cell.sectorCount, cell.isShiftKnown};
 
     const int64_t byTimeCode = cell.startTime + pack.elapsedTime;
     const int64_t byTimestamp = *pack.startPts + cell.timestampShift - TIMESTAMP_ORIGIN;

@@ -49,6 +49,7 @@ private:
         int64_t startTime = 0;
         int64_t duration = 0;
         int64_t timestampShift = 0;
+        bool isShiftKnown = false; // else it is that of the cell before
     };
 
     // Sectors of one cell that follow each other on the disc too.
@@ -67,7 +68,7 @@ private:
         bool hasTitleTimestamps = false;
     };
 
-    int64_t ChooseTimestampShift(const Cell& cell, int64_t startTime);
+    std::optional<int64_t> FindTimestampShift(const Cell& cell, int64_t startTime);
     void AddRuns(const Cell& cell);
     const Run& FindRun(int64_t sector) const;
     Unit DescribeUnit(const Run& run, int64_t sector, const NavigationPack& pack) const;

@@ -9,6 +9,9 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/pixdesc.h>
 
+// Exported by libavformat, but declared in a header that it doesn't install.
+void avpriv_stream_set_need_parsing(AVStream* stream, enum AVStreamParseType type);
+
 // Added to libavformat by deps/ffmpeg/stream_accessors.c.
 int64_t av_stream_get_first_dts(const AVStream* stream);
 int64_t av_stream_get_start_skip_samples(const AVStream* stream);

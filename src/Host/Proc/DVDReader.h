@@ -21,7 +21,8 @@ class DVDReaderException : public ProcException
 struct TitleInfo
 {
     TitleInfo() = default;
-    explicit TitleInfo(const boost::exception_ptr& failure) : error(failure) {}
+    explicit TitleInfo(const boost::exception_ptr& failure)
+        : error(failure) {} // NOLINT(bugprone-throw-keyword-missing)
 
     uint32_t title = 0;
     ioPath path;

@@ -75,3 +75,13 @@ done
 
 genisoimage -quiet -dvd-video -V HOLIDAYS -o disc.iso disc
 rm ./*.mpg ./*.xml subtitle.png
+
+# Seeds for fuzz/DVD.cpp: the end of a path, then the beginnings of a title's files.
+for set in 1 2 3; do
+    {
+        printf '%-32s' /VIDEO_TS/:title=1
+        head -c 4096 disc/VIDEO_TS/VIDEO_TS.IFO
+        head -c 6144 "disc/VIDEO_TS/VTS_0${set}_0.IFO"
+        head -c 49152 "disc/VIDEO_TS/VTS_0${set}_1.VOB"
+    } >"$set.seed"
+done

@@ -167,6 +167,9 @@ int Dravik::AddDVDSubtitleStream(int id)
     stream->codecpar->codec_id = AV_CODEC_ID_DVD_SUBTITLE;
     stream->start_time = Stream(0).start_time;
     stream->time_base = Stream(0).time_base;
+
+    // As the demuxer does for its own streams: a subtitle that spans several sectors has to be joined.
+    avpriv_stream_set_need_parsing(stream, AVSTREAM_PARSE_FULL);
     SetStreamCount(index + 1);
     return stream->index;
 }

@@ -1,5 +1,6 @@
 #include "Host/Proc/Registry.h"
-#include "Proc/Parsers/Dravik/Dravik.h"
+#include "Proc/Parsers/Dravik/DVDReader.h"
+#include "Proc/Parsers/Dravik/ParserDVD.h"
 
 using namespace Ostrel;
 using namespace Ostrel::Proc;
@@ -35,7 +36,7 @@ boost::intrusive_ptr<IParser> CreateDravik(const boost::intrusive_ptr<IMediaSour
         return Dravik::Create(source, settings, nullptr);
     if (path.find(IDVDReader::DVD_TITLE_PREFIX) == std::string::npos)
         Raise<ParserException>("Invalid dvd path. Path must contain title, for instance: 'dvd://path_to_dvd:title=1'");
-    Raise<ParserException>("DVD titles are not supported yet", TagFilename(path));
+    return ParserDVD::Create(source);
 }
 
 } // namespace
@@ -44,6 +45,7 @@ boost::intrusive_ptr<IParser> CreateDravik(const boost::intrusive_ptr<IMediaSour
 extern "C" void Registrator(IParserRegistry* registry)
 {
     registry->RegisterFormatDetector(DetectFileInputFormat);
+    registry->RegisterDVDReaderFactory(CreateDVDReader);
     registry->RegisterParserFactory(ImplNames::FFMPEG, CreateDravik);
     for (const auto& [name, format] : GetFFMPEGSupportedInputFormats())
         registry->RegisterParserCreator(new ParserCreator(name, format));
