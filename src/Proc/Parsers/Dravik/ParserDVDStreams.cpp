@@ -182,14 +182,14 @@ void ParserDVD::CompleteSubtitleStreams()
 void ParserDVD::PutDiscardedStreamsAside()
 {
     const auto streams = ExposedStreams();
-    const auto aside =
-        std::ranges::stable_partition(streams, [](const AVStream* stream) { return stream->discard != AVDISCARD_ALL; });
+    const auto isAside = [](const AVStream* stream) { return stream->discard == AVDISCARD_ALL; };
+    std::ranges::sort(streams, {}, [&](const AVStream* stream) { return std::pair(isAside(stream), stream->index); });
 
     std::vector<uint32_t> newIndices(streams.size());
     for (uint32_t index = 0; index < streams.size(); ++index)
         newIndices[std::exchange(streams[index]->index, index)] = index;
     RenumberStreamState(newIndices);
-    SetStreamCount(streams.size() - aside.size());
+    SetStreamCount(streams.size() - std::ranges::count_if(streams, isAside));
 }
 
 /// All that the analysis has recorded by the time it calls CompleteStreamInfo.
