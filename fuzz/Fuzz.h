@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Host/Core/Exception.h"
 #include "Host/Proc/DataPacket.h"
 
 #include <algorithm>

@@ -39,7 +39,7 @@ std::shared_ptr<H264Parser> H264Parser::CreateFromMP4Nalus(std::span<const uint8
 void H264Parser::ParseCodecConfiguration(const boost::intrusive_ptr<IBlob>& blob)
 {
     RequireConfigurationRole();
-    const auto data = blob->GetBytes();
+    const auto data = GetBytes(blob);
     Require(!data.empty(), "Not enougth data to determine h264 header type");
 
     if (data.front() == CONFIGURATION_VERSION)

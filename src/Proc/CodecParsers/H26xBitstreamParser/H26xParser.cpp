@@ -13,7 +13,7 @@ constexpr size_t USUAL_NALUS_PER_PACKET = 8;
 bool H26xParser::ParseCodecConfigAsAnnexB(const boost::intrusive_ptr<IBlob>& blob)
 {
     RequireConfigurationRole();
-    const auto data = blob->GetBytes();
+    const auto data = GetBytes(blob);
     Require(data.size() >= 4, "Not enougth data to determine header type");
 
     const uint32_t head = boost::endian::load_big_u32(data.data());
@@ -33,9 +33,9 @@ void H26xParser::ParsePacketData(const boost::intrusive_ptr<IBlob>& blob, const 
     std::vector<Nalu> nalus;
     nalus.reserve(USUAL_NALUS_PER_PACKET);
     if (lengthSize)
-        FindMP4Nalus(blob->GetBytes(), nalus, *lengthSize);
+        FindMP4Nalus(GetBytes(blob), nalus, *lengthSize);
     else
-        FindAnnexBNalus(blob->GetBytes(), nalus);
+        FindAnnexBNalus(GetBytes(blob), nalus);
     Hold(blob, lengthSize, std::move(nalus));
 }
 

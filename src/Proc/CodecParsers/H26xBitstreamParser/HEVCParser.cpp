@@ -37,7 +37,7 @@ std::shared_ptr<HEVCParser> HEVCParser::CreateFromMP4Nalus(std::span<const uint8
 void HEVCParser::ParseCodecConfiguration(const boost::intrusive_ptr<IBlob>& blob)
 {
     RequireConfigurationRole();
-    const auto data = blob->GetBytes();
+    const auto data = GetBytes(blob);
     Require(!data.empty(), "Not enougth data to determine hevc header type");
 
     if (data.front() == CONFIGURATION_VERSION)
@@ -60,7 +60,7 @@ void HEVCParser::ParseCodecConfiguration(const boost::intrusive_ptr<IBlob>& blob
 
 void HEVCParser::ParseHVCC(const boost::intrusive_ptr<IBlob>& blob)
 {
-    RecordContents record = ReadHVCC(blob->GetBytes());
+    RecordContents record = ReadHVCC(GetBytes(blob));
     Hold(blob, record.lengthSize, std::move(record.nalus));
 }
 
