@@ -1,3 +1,4 @@
+#include "trace/AV1/Comparer.h"
 #include "trace/Comparison.h"
 #include "trace/H264/Comparer.h"
 #include "trace/HEVC/Comparer.h"
@@ -12,6 +13,8 @@ std::unique_ptr<Comparer> CreateComparer(AVCodecID codec)
         return CreateH264Comparer();
     case AV_CODEC_ID_HEVC:
         return CreateHEVCComparer();
+    case AV_CODEC_ID_AV1:
+        return CreateAV1Comparer();
     default:
         return nullptr;
     }
