@@ -28,7 +28,7 @@ encode -i clip.mp4 -c copy clip.mov -c copy clip.3gp -c copy clip.mkv -c copy cl
     -an -c copy raw.h264 -vn -c copy clip.aac
 python3 -c "import sys, zlib; data = open('clip.swf', 'rb').read()
 sys.stdout.buffer.write(b'CWS' + data[3:8] + zlib.compress(data[8:]))" >compressed.swf
-encode $(picture) $hevc raw.hevc -c:v mpeg2video -f mpeg2video raw.m2v
+encode $(picture) $hevc raw.hevc $hevc:vui-timing-info=0 untimed.hevc -c:v mpeg2video -f mpeg2video raw.m2v
 encode $(tone) -c:a libmp3lame clip.mp3 -ar 8000 clip.wav -c:a libmp3lame mp3.wav
 encode $(picture 1 10 32x24) -pix_fmt pal8 -c:v rawvideo palette.avi clip.gif -f apng -plays 0 clip.apng \
     -frames:v 1 still.png -frames:v 1 still.jpg -frames:v 1 still.bmp -frames:v 1 still.gif -frames:v 1 still.pix
@@ -45,6 +45,11 @@ encode -i clip.mp4 -c copy -live 1 -f matroska - >no-index.mkv
 encode -i clip.ts -c copy -output_ts_offset 95441.3 wrap.ts
 encode $(picture 14 25 32x32) $(tone 14) -c:v mpeg2video -c:a ac3 -b:a 64k -f dvd cell.vob
 cat cell.vob cell.vob >two-cells.vob
+# The same without time stamps: PTS_DTS_flags cleared in every PES header of the video and the audio.
+python3 -c "import re, sys
+sys.stdout.buffer.write(re.sub(rb'(?s)(\x00\x00\x01[\xe0\xbd]...).', rb'\1\000', open('cell.vob', 'rb').read()))" >untimed.vob
+encode $(picture 2) $(tone 3 8000) -c:v mpeg4 -c:a pcm_u8 uneven.mov
+encode -i uneven.mov -c copy -live 1 -f matroska - >uneven-live.mkv
 encode $(picture 2 50) -c:v libx264 -bf 0 -threads 1 fifty.mkv
 # The track's DefaultDuration says 40 ms, while the frames come every 20 ms.
 replace fifty.mkv "bytes.fromhex('23e3838401312d00')" "bytes.fromhex('23e3838402625a00')" >wrong-rate.mkv
@@ -55,6 +60,8 @@ encode $(picture) $h264 -x264-params b-adapt=0 h264-closed.mp4 $h264 -x264-param
 for name in h264-closed h264-open hevc-closed hevc-open; do
     encode -i $name.mp4 -c copy $name.ts
 done
+# Without its table of sync samples, a track claims that all its frames are key frames.
+replace hevc-closed.mp4 "b'stss'" "b'free'" >all-sync.mp4
 
 # Stream properties.
 encode $(picture 0.2) $h264 -color_primaries bt709 -color_trc bt709 -colorspace bt709 -vf setsar=4/3 bt709.mp4 \
@@ -64,8 +71,12 @@ encode $(picture 0.2) $h264 -color_primaries bt709 -color_trc bt709 -colorspace 
     -c:v libaom-av1 -cpu-used 8 av1.mkv
 encode -i av1.mkv -c copy av1.ivf
 encode -i clip.mp4 -an -c copy -metadata:s:v rotate=90 rotated.mp4
-encode $(tone 1) -ac 8 -c:a aac surround.aac -c:a aac clip.m4a
+encode $(tone 1) -ac 8 -c:a aac surround.aac -c:a aac clip.m4a -ac 7 -c:a aac seven.m4a -c:a aac audio.mov
 replace clip.m4a "b'mp4a'" "b'drms'" >drm.m4p
+replace audio.mov "b'mp4a'" "b'drms'" >drm.mov
+encode -i hevc-closed.ts -c copy -tag:v HEVC hevc.avi
+encode $(tone 1 8000) -metadata ARTIST=Nobody -metadata MyTag=mine -metadata title=$'Caf\xe9 del Mar' \
+    -metadata timecode=01:00:00:00 -metadata tyer=1999 tags.flac
 
 # A JPEG for each EXIF orientation: an APP1 segment whose only entry is tag 0x0112.
 python3 -c "data = open('still.jpg', 'rb').read()

@@ -1,0 +1,184 @@
+// Every container, by path and through callbacks, against ffprobe and a plain av_read_frame loop.
+
+#include "Containers.h"
+
+#include <nlohmann/json.hpp>
+
+namespace Ostrel::Test {
+namespace {
+
+/// Where a seek to the middle of the main stream leads.
+enum class Lands
+{
+    Nearby,
+    AtTheStart,
+    WhereItWas,
+    Refused,
+};
+
+struct Case
+{
+    std::string file;
+    int64_t milliseconds; ///< as the recipe made it; 0 for a picture
+    Lands lands = Lands::Nearby;
+};
+
+const Case CASES[] = {
+    {"clip.mp4", 2000},
+    {"clip.mov", 2000},
+    {"clip.mkv", 2000},
+    {"clip.webm", 2000},
+    {"clip.ts", 2000},
+    {"wrap.ts", 2000},
+    {"clip.mpg", 2000},
+    {"mpeg1.mpg", 2000},
+    {"two-cells.vob", 28'000},
+    {"clip.avi", 2000},
+    {"clip.asf", 2000},
+    {"clip.flv", 2000},
+    {"clip.swf", 2000, Lands::WhereItWas},
+    {"compressed.swf", 2000, Lands::WhereItWas},
+    {"clip.mxf", 2000},
+    {"clip.ogg", 2000},
+    {"raw.h264", 2000, Lands::AtTheStart},
+    {"raw.hevc", 2000, Lands::AtTheStart},
+    {"raw.m2v", 2000, Lands::AtTheStart},
+    {"clip.aac", 2000},
+    {"clip.mp3", 2000},
+    {"clip.wav", 2000},
+    {"mp3.wav", 2000},
+    {"cover.mp3", 3000, Lands::WhereItWas},
+    {"cover.flac", 3000, Lands::WhereItWas},
+    {"cover.m4a", 3000, Lands::WhereItWas},
+    {"late-video.mp4", 3000},
+    {"late-video.mkv", 3000},
+    {"edit-list.mp4", 1300},
+    {"no-index.mkv", 2000},
+    {"tracks.mkv", 5000},
+    {"still.png", 0, Lands::Refused},
+    {"still.jpg", 0, Lands::Refused},
+    {"still.bmp", 0, Lands::Refused},
+    {"still.pix", 0, Lands::Refused},
+    {"clip.gif", 1000},
+    {"clip.apng", 1000},
+    {"utf8.srt", 5000},
+    {"utf16le.srt", 5000},
+    {"utf16be.srt", 5000},
+    {"clip.ssa", 5000},
+    {"clip.ass", 5000},
+};
+
+class Formats : public testing::TestWithParam<std::tuple<Case, Access>>
+{
+protected:
+    const Case& m_case = std::get<Case>(GetParam());
+    const std::string m_path = Clip(m_case.file);
+    const ParserPtr m_parser = Open(m_path, std::get<Access>(GetParam()));
+
+    void ExpectVideo(uint32_t stream, const nlohmann::json& expected) const
+    {
+        const auto video = Video(m_parser, stream);
+        EXPECT_EQ(m_parser->GetStreamMediaType(stream), MediaType::Video);
+        EXPECT_EQ(video->GetFrameInfo().width, expected["width"]);
+        EXPECT_EQ(video->GetFrameInfo().height, expected["height"]);
+        EXPECT_EQ(av_get_pix_fmt_name(static_cast<AVPixelFormat>(video->GetPixelFormat())), expected["pix_fmt"]);
+        EXPECT_EQ(video->GetCoverFlag(), expected["disposition"]["attached_pic"] == 1);
+        EXPECT_EQ(video->GetImageFlag(), m_case.milliseconds == 0);
+        if (!video->GetCoverFlag())
+        {
+            EXPECT_EQ(testing::PrintToString(video->GetFrameRate()), expected["avg_frame_rate"]);
+        }
+    }
+
+    void ExpectAudio(uint32_t stream, const nlohmann::json& expected) const
+    {
+        const auto audio = Audio(m_parser, stream);
+        EXPECT_EQ(m_parser->GetStreamMediaType(stream), MediaType::Audio);
+        EXPECT_EQ(audio->GetChannels(), expected["channels"]);
+        EXPECT_EQ(std::to_string(audio->GetSampleRate()), expected["sample_rate"]);
+        EXPECT_EQ(av_get_sample_fmt_name(static_cast<AVSampleFormat>(audio->GetSampleFormat())),
+                  expected["sample_fmt"]);
+        EXPECT_GT(audio->GetBitrate(), 0);
+    }
+};
+
+TEST_P(Formats, IsDescribedAsFfprobeDescribesIt)
+{
+    const ProcessResult ffprobe = RunProcess({ReferenceTool("ffprobe"), "-show_streams", "-of", "json", m_path});
+    const auto streams = nlohmann::json::parse(ffprobe.out).at("streams");
+    ASSERT_EQ(m_parser->GetStreamCount(), streams.size());
+    for (uint32_t stream = 0; stream < streams.size(); ++stream)
+    {
+        SCOPED_TRACE(stream);
+        const auto& expected = streams[stream];
+        const std::string type = expected["codec_type"];
+        const std::string codec = m_path.ends_with(".ssa") ? "ssa" : expected["codec_name"];
+        EXPECT_EQ(m_parser->GetFormatCodec(stream)->GetCodecID(), type == "data" ? "" : codec);
+        if (type == "video")
+            ExpectVideo(stream, expected);
+        else if (type == "audio")
+            ExpectAudio(stream, expected);
+        else
+            EXPECT_EQ(m_parser->GetStreamMediaType(stream), type == "data" ? MediaType::None : MediaType::TextSubtitle);
+    }
+    // Encoders add a few frames of delay.
+    EXPECT_NEAR(m_parser->GetDuration(), m_case.milliseconds * MILLISECOND, 200 * MILLISECOND);
+    EXPECT_GT(m_parser->GetDuration(), 0);
+}
+
+TEST_P(Formats, LosesNoPacket)
+{
+    const auto plain = ReadPlainly(m_path, std::get<Access>(GetParam()));
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(FindLostPackets(*m_parser, plain), "");
+    EXPECT_FALSE(m_parser->GetNextPacket());
+}
+
+TEST_P(Formats, Seeks)
+{
+    const auto main = static_cast<uint32_t>(m_parser->GetMainStreamIndex());
+    const auto all = ReadToEnd(*m_parser, main);
+    const auto readAfterSeek = [&](int64_t time) {
+        m_parser->Seek(main, time);
+        return ReadToEnd(*m_parser, main);
+    };
+
+    const int64_t middle = m_parser->GetDuration() / 2;
+    if (m_case.lands == Lands::Refused)
+    {
+        EXPECT_EQ(RaisedMessage([&] { readAfterSeek(middle); }),
+                  "Seek error: seeking over image sources is not implemented");
+    }
+    else if (const auto rest = readAfterSeek(middle); m_case.lands == Lands::Nearby)
+    {
+        ASSERT_THAT(rest.size(), testing::AllOf(testing::Gt(0u), testing::Lt(all.size())));
+        EXPECT_EQ(ToBytes(rest.back()->GetPayload()->GetBytes()), ToBytes(all.back()->GetPayload()->GetBytes()));
+        const auto& landing = all[all.size() - rest.size()];
+        const int64_t time = landing->GetPts() != AV_NOPTS_VALUE
+                                 ? landing->GetPts()
+                                 : m_parser->GetDuration() * std::ssize(rest) / std::ssize(all);
+        EXPECT_NEAR(time, middle, 600 * MILLISECOND);
+    }
+    else
+    {
+        EXPECT_EQ(rest.size(), m_case.lands == Lands::AtTheStart ? all.size() : 0);
+    }
+
+    if (!m_case.file.starts_with("cover"))
+    {
+        EXPECT_EQ(readAfterSeek(0).size(), all.size());
+    }
+}
+
+std::string NameOf(const testing::TestParamInfo<Formats::ParamType>& info)
+{
+    const auto& [testCase, access] = info.param;
+    std::string name = testCase.file + (access == Access::Path ? "_path" : "_callbacks");
+    std::ranges::replace_if(name, [](char letter) { return letter == '.' || letter == '-'; }, '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(, Formats, testing::Combine(testing::ValuesIn(CASES), testing::ValuesIn(BOTH_WAYS)), NameOf);
+
+} // namespace
+} // namespace Ostrel::Test
