@@ -32,10 +32,15 @@ Verdict JudgeRefusal(const Exception& refusal, bool isReadable)
 
 Verdict Judge(const std::string& path, Access access)
 {
-    const auto plain = ReadPlainly(path, access);
+    auto plain = ReadPlainly(path, access);
     try
     {
-        const std::string breach = FindLostPackets(*Open(path, access), plain);
+        // FFmpeg garbles some UTF-16 texts, so it judges by the UTF-8 copy that the parser reads.
+        const ParserPtr parser = Open(path, access);
+        if (const std::string opened = parser->GetFormatFile()->GetFilePath(); !opened.empty() && opened != path)
+            plain = ReadPlainly(opened);
+
+        const std::string breach = FindLostPackets(*parser, plain);
         if (!breach.empty())
             return {"faulty", breach};
         return {plain.empty() ? "opened, without packets" : "read without loss"};

@@ -91,7 +91,8 @@ TEST(Probe, ListsPacketsWithFfprobesChecksums)
 
 TEST(Probe, SeeksAndStops)
 {
-    const auto packets = ParseLines(Probe("packets", "clip.aac", {"--json", "--seek", "0:1000000", "--limit", "2"}).out);
+    const auto packets =
+        ParseLines(Probe("packets", "clip.aac", {"--json", "--seek", "0:1000000", "--limit", "2"}).out);
     ASSERT_EQ(packets.size(), 2u);
     EXPECT_EQ(packets[0]["pts"], 1'000'000);
     EXPECT_EQ(packets[1]["pts"], nullptr);
@@ -116,7 +117,8 @@ TEST(Probe, WrongArgumentsGiveStatusTwo)
 {
     EXPECT_EQ(RunProcess({ProbePath()}).status, 2);
     EXPECT_EQ(RunProcess({ProbePath(), "--help"}).status, 0);
-    for (const char* option : {"--seek=1", "--seek=0:x", "--limit=-1", "--frame-rate=25/0", "--duration=mean", "--what"})
+    for (const char* option :
+         {"--seek=1", "--seek=0:x", "--limit=-1", "--frame-rate=25/0", "--duration=mean", "--what"})
         EXPECT_EQ(Probe("packets", "clip.mp4", {option}).status, 2) << option;
 }
 

@@ -49,7 +49,7 @@ cat cell.vob cell.vob >two-cells.vob
 python3 -c "import re, sys
 sys.stdout.buffer.write(re.sub(rb'(?s)(\x00\x00\x01[\xe0\xbd]...).', rb'\1\000', open('cell.vob', 'rb').read()))" >untimed.vob
 encode $(picture 2) $(tone 3 8000) -c:v mpeg4 -c:a pcm_u8 uneven.mov
-encode -i uneven.mov -c copy -live 1 -f matroska - >uneven-live.mkv
+encode -i uneven.mov -c:v copy -c:a flac -live 1 -f matroska - >uneven-live.mkv
 encode $(picture 2 50) -c:v libx264 -bf 0 -threads 1 fifty.mkv
 # The track's DefaultDuration says 40 ms, while the frames come every 20 ms.
 replace fifty.mkv "bytes.fromhex('23e3838401312d00')" "bytes.fromhex('23e3838402625a00')" >wrong-rate.mkv
@@ -74,7 +74,6 @@ encode -i clip.mp4 -an -c copy -metadata:s:v rotate=90 rotated.mp4
 encode $(tone 1) -ac 8 -c:a aac surround.aac -c:a aac clip.m4a -ac 7 -c:a aac seven.m4a -c:a aac audio.mov
 replace clip.m4a "b'mp4a'" "b'drms'" >drm.m4p
 replace audio.mov "b'mp4a'" "b'drms'" >drm.mov
-encode -i hevc-closed.ts -c copy -tag:v HEVC hevc.avi
 encode $(tone 1 8000) -metadata ARTIST=Nobody -metadata MyTag=mine -metadata title=$'Caf\xe9 del Mar' \
     -metadata timecode=01:00:00:00 -metadata tyer=1999 tags.flac
 

@@ -113,7 +113,7 @@ ioPath Dravik::ConvertUtf16ToUtf8File(const ioPath& path)
 }
 
 /// Opens m_path or, without one, m_source through new custom I/O, which it leaves in `io`.
-std::shared_ptr<AVFormatContextContainer> Dravik::OpenInput(SafeIOContext& io)
+std::shared_ptr<AVFormatContextContainer> Dravik::OpenInput(SafeIOContext& io, const Message& unsupported)
 {
     std::shared_ptr<AVFormatContextContainer> input;
     try
@@ -130,7 +130,7 @@ std::shared_ptr<AVFormatContextContainer> Dravik::OpenInput(SafeIOContext& io)
 
     const AVInputFormat* format = input->Get()->iformat;
     if (!format || !format->name)
-        RaiseUnsupportedFormat();
+        RaiseUnsupportedFormat(unsupported);
     return input;
 }
 

@@ -121,7 +121,8 @@ private:
     void Open(const boost::intrusive_ptr<IMediaSource>& source, const SettingsParser& settings,
               const AVInputFormat* forcedFormat);
     ioPath ConvertUtf16ToUtf8File(const ioPath& path);
-    std::shared_ptr<AVFormatContextContainer> OpenInput(SafeIOContext& io);
+    std::shared_ptr<AVFormatContextContainer> OpenInput(SafeIOContext& io,
+                                                        const Message& unsupported = "Unsupported format");
     void ClassifyContainer();
     void RecogniseHEVCInAVI();
     void TagSubtitleCharset();

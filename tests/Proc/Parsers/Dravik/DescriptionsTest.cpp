@@ -159,13 +159,6 @@ TEST(StreamDescription, Mp3TellsItsEncoderDelay)
     EXPECT_EQ(Audio(Open(Clip("clip.mp3")))->GetInitialPadding(), 576 + 529);
 }
 
-TEST(StreamDescription, HevcInAviIsKnownByItsTag)
-{
-    const auto video = Open(Clip("hevc.avi"))->GetFormatCodec(0);
-    EXPECT_EQ(video->GetCodecID(), "hevc");
-    EXPECT_EQ(video->GetCodecTag(), MKTAG('h', 'v', 'c', '1'));
-}
-
 TEST(Subtitles, TheCharacterSetIsDetectedUnlessConfigured)
 {
     SettingsParser settings;

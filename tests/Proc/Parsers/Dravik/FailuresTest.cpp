@@ -11,7 +11,6 @@ namespace {
 using namespace Proc;
 using testing::ElementsAre;
 using testing::HasSubstr;
-using testing::StartsWith;
 namespace fs = std::filesystem;
 
 const std::string CANT_OPEN = "file_open_error|Can't open file: file is absent or you haven't access rights|";
@@ -61,7 +60,8 @@ TEST_F(OpenFailure, AnUnknownFormatKeepsItsTypeTagsAndPlaceAcrossTheBoundary)
         EXPECT_EQ(Get<TagTranscodingErrorCode>(failure), 39);
         EXPECT_EQ(Get<TagFilename>(failure), path);
         EXPECT_THAT(Get<TagCallStack>(failure).value_or(""), HasSubstr("libdravik.so"));
-        EXPECT_THAT(*Get<boost::throw_file>(failure), StartsWith("Proc/Parsers/Dravik/Dravik"));
+        EXPECT_THAT(*Get<boost::throw_file>(failure),
+                    testing::MatchesRegex("([^/].*/)?Proc/Parsers/Dravik/Dravik.cpp"));
         EXPECT_STREQ(*Get<boost::throw_function>(failure), "Open");
         EXPECT_THAT(m_tracker.Take(), ElementsAre("file_open_error|Unsupported format .xyz|"));
 
@@ -79,7 +79,7 @@ TEST_F(OpenFailure, ABrokenHeader)
 
 TEST_F(OpenFailure, NoStreamInfo)
 {
-    const std::string path = Save(m_folder, "header.FLV", ReadClip("clip.flv").substr(0, 13));
+    const std::string path = Save(m_folder, "header.FLV", ReadClip("clip.flv").substr(0, 200));
     const ParserException failure = Catch([&] { Open(path); });
     EXPECT_EQ(Get<TagDescription>(failure), "Can't find stream info");
     EXPECT_EQ(Get<TagTranscodingErrorCode>(failure), 40);

@@ -50,7 +50,8 @@ TEST(DurationRules, ChooseWhomToBelieve)
     using enum DurationSource;
     // At this rate a megabyte plays for a second.
     constexpr int64_t RATE = 8'000'000;
-    const auto file = [](int64_t container, int64_t streams, int64_t megabytes, bool DurationEvidence::* kind = nullptr) {
+    const auto file = [](int64_t container, int64_t streams, int64_t megabytes,
+                         bool DurationEvidence::* kind = nullptr) {
         DurationEvidence evidence{container, streams, megabytes * MEGABYTE, RATE};
         if (kind)
             evidence.*kind = true;
@@ -161,11 +162,11 @@ TEST(PixelFormatRules, FollowTheSequenceParameterSet)
             sps.bit_depth_luma_minus8 = row.depth - 8;
             sps.chroma_format_idc = row.chroma;
             sps.vui_parameters_present_flag = true;
-            sps.vui.video_signal_type_present_flag = true;
-            sps.vui.video_full_range_flag = row.isFullRange;
-            sps.vui.colour_description_present_flag = true;
-            sps.vui.colour_primaries = sps.vui.transfer_characteristics = 1;
-            sps.vui.matrix_coefficients = row.matrix;
+            sps.vui.header.video_signal_type_present_flag = true;
+            sps.vui.header.video_full_range_flag = row.isFullRange;
+            sps.vui.header.colour_description_present_flag = true;
+            sps.vui.header.colour_primaries = sps.vui.header.transfer_characteristics = 1;
+            sps.vui.header.matrix_coefficients = row.matrix;
             return sps;
         };
         EXPECT_EQ(PixelFormatFromH264SPS(fill(CodecParsers::H264_SPS{})), row.h264);
