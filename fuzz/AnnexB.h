@@ -24,14 +24,21 @@ void ForEachUnit(Input stream, Visitor visit)
     }
 }
 
-/// Writes the record as a NAL unit, and hands that to the visitor.
-template <class Record, class Visitor>
-void Rewrite(const Record& record, Visitor visit)
+/// Writes the record as a NAL unit. The writer may refuse, but what it writes has to be read back by
+/// `decode`, into a record that gives the same bytes again.
+template <class Record, class Decoder>
+void Rewrite(Record& record, Decoder decode)
 {
-    H26xBitstreamBuilder builder(true);
-    record.Append(builder);
-    Expect(FindStartCode(builder.GetBytes()) == builder.BytesInBuffer());
-    visit(builder.GetBytes());
+    H26xBitstreamBuilder first(true);
+    record.Append(first);
+    Expect(FindStartCode(first.GetBytes()) == first.BytesInBuffer());
+
+    H26xBitstreamBuilder second(true);
+    Expect(Tolerate<BitstreamException>([&] {
+        decode(first.GetBytes());
+        record.Append(second);
+    }));
+    Expect(std::ranges::equal(first.GetBytes(), second.GetBytes()));
 }
 
 } // namespace Ostrel::Fuzz

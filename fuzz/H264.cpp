@@ -28,7 +28,8 @@ void UseSlice(Nalu unit, const H264_PS& store)
         H26xBitstreamBuilder builder(true);
         H264SliceHeader::Create(store, unit)->AppendHeader(builder);
     });
-    Rewrite(*H264Slice::Create(store, unit), [&](Nalu written) { H264Slice::Create(store, written); });
+    const auto slice = H264Slice::Create(store, unit);
+    Rewrite(*slice, [&](Nalu written) { slice->Decode(written, store); });
 }
 
 } // namespace

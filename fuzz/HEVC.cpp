@@ -16,7 +16,14 @@ void UseSPS(Nalu unit, const HEVC_PS& store)
     Expect(sps->GetCroppedPictureSize().height <= sps->GetPictureSize().height);
     sps->GetColorSpace();
     sps->GetMaxNumReorderPics();
-    Rewrite(*sps, [&](Nalu written) { sps->Decode(written, store); });
+
+    // The writer puts every SPS into the base layer, whose limits that of another layer may break.
+    BitsReader reader(unit);
+    H26xBitstreamBuilder builder(true);
+    if (HEVCNALUHeader::Read(reader).nuh_layer_id == 0)
+        Rewrite(*sps, [&](Nalu written) { sps->Decode(written, store); });
+    else
+        sps->Append(builder);
 }
 
 } // namespace
