@@ -1,4 +1,6 @@
+#include "Proc/Parsers/Dravik/ParserDVD.h"
 #include "Pictures.h"
+#include "Proc/Parsers/Dravik/AVFormatContextInputDVD.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -124,30 +126,54 @@ TEST(ParserDVD, TimesRunOnAcrossCells)
     ExpectContinuous(*Open(TitlePath(DiscFolder(), 1)), 0x81, 12 * SECOND, 45'000);
 }
 
+// Turns the French track into padding, except for its first sectors.
+void CutFrenchTrack(const DiscCopy& disc, int keptSectors)
+{
+    disc.EditSectors("VTS_01_1.VOB", [&](std::span<uint8_t> sector) {
+        if (sector[17] == 0xBD && sector[23 + sector[22]] == 0x81 && keptSectors-- <= 0)
+            sector[17] = 0xBE;
+    });
+}
+
 TEST(ParserDVD, SubtitlesComeWholeAndOnTime)
 {
-    // On this copy the German subtitle lies beyond what opening reads, so its stream is added from the disc's list.
-    const DiscCopy withoutFrench;
-    withoutFrench.Edit("VTS_01_0.IFO", [](Bytes& ifo) { ifo[0x203] = 1; });
+    // Without the French track, opening reads none of the German subtitle: its stream is added from the disc's list.
+    const DiscCopy disc;
+    CutFrenchTrack(disc, 0);
+    disc.Edit("VTS_01_0.IFO", [](Bytes& ifo) { ifo[0x203] = 1; });
 
-    for (const std::string& disc : {DiscFolder(), withoutFrench.Path()})
+    const ParserPtr parser = Open(TitlePath(disc.Path(), 1));
+    std::vector<std::string> subtitles;
+    for (const auto& packet : ReadToEnd(*parser))
     {
-        const ParserPtr parser = Open(TitlePath(disc, 1));
-        std::vector<std::string> subtitles;
-        for (const auto& packet : ReadToEnd(*parser))
-        {
-            ASSERT_LT(packet->GetStreamIndex(), parser->GetStreamCount());
-            ASSERT_EQ(packet->GetMediaType(), parser->GetStreamMediaType(packet->GetStreamIndex()));
-            if (packet->GetMediaType() != MediaType::BitmapSubtitle)
-                continue;
-            const Bytes payload = ToBytes(packet->GetPayload()->GetBytes());
-            EXPECT_GT(payload.size(), DVD_SECTOR);
-            EXPECT_EQ(payload.size(), payload.at(0) << 8 | payload.at(1)) << "a subtitle states its own size";
-            subtitles.push_back(fmt::format("{} {}", parser->GetFormatCodec(packet->GetStreamIndex())->GetLanguage(),
-                                            packet->GetPts() / 1000));
-        }
-        EXPECT_THAT(subtitles, ElementsAre("en 1000", "de 10500", "en 14000")) << disc;
+        ASSERT_LT(packet->GetStreamIndex(), parser->GetStreamCount());
+        ASSERT_EQ(packet->GetMediaType(), parser->GetStreamMediaType(packet->GetStreamIndex()));
+        if (packet->GetMediaType() != MediaType::BitmapSubtitle)
+            continue;
+        const Bytes payload = ToBytes(packet->GetPayload()->GetBytes());
+        EXPECT_GT(payload.size(), DVD_SECTOR);
+        EXPECT_EQ(payload.size(), payload.at(0) << 8 | payload.at(1)) << "a subtitle states its own size";
+        subtitles.push_back(fmt::format("{} {}", parser->GetFormatCodec(packet->GetStreamIndex())->GetLanguage(),
+                                        packet->GetPts() / 1000));
     }
+    EXPECT_THAT(subtitles, ElementsAre("en 1000", "de 10500", "en 14000"));
+}
+
+TEST(ParserDVD, SearchesForAnAudioTrackThatProbingMisses)
+{
+    // FFmpeg probes the start and the end of a title, and what is left of this track lies in between.
+    const DiscCopy disc;
+    CutFrenchTrack(disc, 2);
+    const ParserPtr parser = Open(TitlePath(disc.Path(), 1));
+    EXPECT_THAT(DescribeStreams(*parser), testing::Contains("81 ac3 fr 2x48000"));
+    EXPECT_EQ(TimeOf(parser->GetNextPacket()), 0);
+    EXPECT_NEAR(TimeOf(ReadToEnd(*parser, FindStream(*parser, 0x81)).at(0)), 12 * SECOND, 10'000);
+}
+
+TEST(ParserDVD, OverASharedInputItsSourceIsTheDisc)
+{
+    const auto parser = Proc::ParserDVD::CreateFromContext(Proc::CreateInputDVD(TitlePath(DiscFolder(), 3)));
+    EXPECT_EQ(parser->GetSourceProperty().GetString(), DiscFolder());
 }
 
 TEST(ParserDVD, ReadingStartsWithTheFirstPacketAfterOpeningAndAfterSeekingToZero)

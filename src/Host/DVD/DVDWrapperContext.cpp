@@ -25,12 +25,6 @@ const Track* FindTrack(const std::vector<Track>& tracks, int track)
     return track >= 0 && track < std::ssize(tracks) && tracks[track].stream ? &tracks[track] : nullptr;
 }
 
-template <class Track>
-int CountUsed(const std::vector<Track>& tracks)
-{
-    return std::ranges::count_if(tracks, [](const Track& track) { return track.stream.has_value(); });
-}
-
 bool HasScrambledSectors(const DVD::Disc& disc)
 {
     std::set<int> seen;
@@ -151,12 +145,8 @@ int64_t DVDWrapperContext::FindUnitByPosition(int64_t position)
 
 int DVDWrapperContext::GetAudioTrackCount() const
 {
-    return CountUsed(GetTitle(m_currentTitle).audioTracks);
-}
-
-int DVDWrapperContext::GetSubtitleTrackCount() const
-{
-    return CountUsed(GetTitle(m_currentTitle).subtitleTracks);
+    return std::ranges::count_if(GetTitle(m_currentTitle).audioTracks,
+                                 [](const DVD::Track& track) { return track.stream.has_value(); });
 }
 
 int DVDWrapperContext::GetAudioLogicalStream(uint8_t stream) const

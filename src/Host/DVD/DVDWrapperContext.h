@@ -67,9 +67,8 @@ public:
     int64_t FindUnitByTime(int64_t time);
     int64_t FindUnitByPosition(int64_t position);
 
-    /// These count the tracks that the title uses.
+    /// Counts the tracks that the title uses.
     int GetAudioTrackCount() const;
-    int GetSubtitleTrackCount() const;
 
     /// The track that an audio stream carries, or -1. The stream's number is in the low three bits.
     int GetAudioLogicalStream(uint8_t stream) const;

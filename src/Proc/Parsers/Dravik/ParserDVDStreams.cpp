@@ -122,16 +122,13 @@ void ParserDVD::CompleteStreamInfo()
     ReturnToStart();
 }
 
-// The demuxer learns of a stream only from its first packet.
+// The demuxer learns of a stream only from its first packet. The number of all streams is no guide:
+// the doubles of subtitle tracks can make it up while audio is still missing.
 void ParserDVD::SearchMissingAudio()
 {
+    const auto isAudio = [](const AVStream* stream) { return IsAudio(*stream); };
     const int audioTracks = Navigation().GetAudioTrackCount();
-    const uint32_t expectedStreams = 1 + audioTracks + Navigation().GetSubtitleTrackCount();
-    const auto lacksAudio = [&] {
-        const auto isAudio = [](const AVStream* stream) { return IsAudio(*stream); };
-        return Context()->nb_streams != expectedStreams &&
-               std::ranges::count_if(GetStreams(Context()), isAudio) < audioTracks;
-    };
+    const auto lacksAudio = [&] { return std::ranges::count_if(GetStreams(Context()), isAudio) < audioTracks; };
 
     PacketPtr packet;
     for (int64_t bytes = 0; bytes < AUDIO_SEARCH_BYTES && lacksAudio() && (packet = ReadAVPacket(Context()));)
