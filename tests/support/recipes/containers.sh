@@ -48,6 +48,8 @@ cat cell.vob cell.vob >two-cells.vob
 # The same without time stamps: PTS_DTS_flags cleared in every PES header of the video and the audio.
 python3 -c "import re, sys
 sys.stdout.buffer.write(re.sub(rb'(?s)(\x00\x00\x01[\xe0\xbd]...).', rb'\1\000', open('cell.vob', 'rb').read()))" >untimed.vob
+# The last packet of this noise is shorter than the padding that is to be cut off.
+encode -f lavfi -i anoisesrc=r=44100:d=0.4:seed=1 -c:a libvorbis trimmed.ogg
 encode $(picture 2) $(tone 3 8000) -c:v mpeg4 -c:a pcm_u8 uneven.mov
 encode -i uneven.mov -c:v copy -c:a flac -live 1 -f matroska - >uneven-live.mkv
 encode $(picture 2 50) -c:v libx264 -bf 0 -threads 1 fifty.mkv

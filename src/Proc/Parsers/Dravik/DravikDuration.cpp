@@ -30,6 +30,15 @@ int64_t StatedOrGuessedBitrate(const AVStream& stream)
                                         frameRate, -1);
 }
 
+// Where the padding at the end of an Ogg stream is longer than its last packet, the demuxer works out
+// a negative duration in 32 unsigned bits, which would add a day to the stream.
+int64_t GetSignedDuration(const AVPacket& packet)
+{
+    const bool isTrimmed = av_packet_get_side_data(&packet, AV_PKT_DATA_SKIP_SAMPLES, nullptr) != nullptr;
+    return isTrimmed && std::in_range<uint32_t>(packet.duration) ? static_cast<int32_t>(packet.duration)
+                                                                 : packet.duration;
+}
+
 } // namespace
 
 int64_t Dravik::GetDuration()
@@ -156,7 +165,7 @@ void Dravik::ScanStreamDurations()
     for (; const PacketPtr packet = m_replay.Read(Context()); ++packetCount)
     {
         if (packet->pts != AV_NOPTS_VALUE)
-            ends[packet->stream_index] = AddTime(packet->pts, packet->duration);
+            ends[packet->stream_index] = AddTime(packet->pts, GetSignedDuration(*packet));
         else if (const auto end = ends.find(packet->stream_index); end != ends.end() && end->second > 0)
             end->second = AddTime(end->second, packet->duration);
     }

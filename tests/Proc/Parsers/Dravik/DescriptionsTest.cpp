@@ -226,6 +226,11 @@ TEST(Duration, AGifOfOneFrameLastsThatFrame)
     EXPECT_EQ(Open(Clip("still.gif"))->GetDuration(), 100 * MILLISECOND);
 }
 
+TEST(Duration, AnOggEndsWhereItsPaddingBegins)
+{
+    EXPECT_EQ(Open(Clip("trimmed.ogg"))->GetDuration(), 400 * MILLISECOND);
+}
+
 TEST(Duration, ARawStreamIsNoVobWhateverItsPath)
 {
     const TempFolder folder;

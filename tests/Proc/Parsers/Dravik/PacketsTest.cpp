@@ -46,8 +46,8 @@ TEST(KeyFrames, FollowTheNalUnits)
 
 TEST(KeyFrames, AWrongIndexIsCorrected)
 {
-    for (const Proc::PacketPtr& packet : ReadPlainly(Clip("all-sync.mp4")))
-        ASSERT_TRUE(packet->flags & AV_PKT_FLAG_KEY);
+    for (const PacketDigest& packet : ReadPlainly(Clip("all-sync.mp4")))
+        ASSERT_TRUE(packet.flags & AV_PKT_FLAG_KEY);
     EXPECT_EQ(AccessPattern("all-sync.mp4"), AccessPattern("hevc-closed.mp4"));
 }
 
