@@ -6,6 +6,7 @@
 #include <exiv2/image.hpp>
 #include <glog/logging.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace Ostrel::Proc {
@@ -16,6 +17,7 @@ void SetUpExiv2()
 {
     Exiv2::LogMsg::setHandler([](int, const char* text) { VLOG(11) << "Exiv2: " << text; });
     Exiv2::XmpParser::initialize();
+    std::atexit(Exiv2::XmpParser::terminate); // frees the namespaces that it has met in files
 }
 
 Exiv2::ExifData ReadExif(const ioPath& path)

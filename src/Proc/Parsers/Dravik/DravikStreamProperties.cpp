@@ -9,6 +9,8 @@
 #include <boost/endian/conversion.hpp>
 #include <glog/logging.h>
 
+#include <bit>
+
 namespace Ostrel::Proc {
 namespace {
 
@@ -27,6 +29,14 @@ bool IsMovingPicture(const AVStream* stream)
     return IsVideo(*stream) && std::ranges::count(STILL_IMAGE_CODECS, stream->codecpar->codec_id) == 0;
 }
 
+// Demuxers store whatever number the file holds, which C++ doesn't allow to be read as the enumeration.
+ColorSpace GetDeclaredColorSpace(const AVCodecParameters& parameters)
+{
+    return ColorSpace::FromCodePoints(std::bit_cast<uint32_t>(parameters.color_primaries),
+                                      std::bit_cast<uint32_t>(parameters.color_trc),
+                                      std::bit_cast<uint32_t>(parameters.color_space));
+}
+
 bool CarriesAlpha(const AVPacket& packet)
 {
     size_t size = 0;
@@ -43,9 +53,7 @@ void Dravik::DetectColorSpaces()
     {
         if (!IsVideo(*stream))
             continue;
-        const AVCodecParameters& parameters = *stream->codecpar;
-        const auto declared =
-            ColorSpace::FromCodePoints(parameters.color_primaries, parameters.color_trc, parameters.color_space);
+        const ColorSpace declared = GetDeclaredColorSpace(*stream->codecpar);
         if (IsValidColorSpace(declared))
             m_colorSpaces[stream->index] = ValidateColorSpace(declared);
         else if (m_streamCount > 0)
