@@ -25,8 +25,3 @@ encode -f lavfi -i sine=d=0.2 -ac 2 stereo.aac \
     -ac 1 -ar 8000 -profile:a aac_main main.aac \
     -ac 6 -ar 48000 surround.aac \
     -ac 4 -aac_pce 1 pce.aac
-
-# Seeds for the fuzzer: the start of each stream's first frame.
-for stream in *.ivf; do
-    dd if="$stream" of="$stream.seed" bs=1 skip=44 count=64 status=none
-done
