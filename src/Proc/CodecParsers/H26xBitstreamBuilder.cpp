@@ -53,6 +53,7 @@ void H26xBitstreamBuilder::AppendSEGolomb(int32_t value)
 void H26xBitstreamBuilder::AppendAnnexBStartCode()
 {
     RequireFlushed();
+    m_insideNALU = false;
     AppendU64(1, 32);
     FlushReg();
 }

@@ -29,7 +29,7 @@ public:
     void AppendUEGolomb(uint32_t value);
     void AppendSEGolomb(int32_t value);
 
-    /// 00 00 00 01. Flushed.
+    /// 00 00 00 01, never escaped: it ends a unit that brought its own trailing bits. Flushed.
     void AppendAnnexBStartCode();
 
     /// The bytes as they are, without escaping. Flushed.

@@ -42,13 +42,14 @@ TEST(H26xBitstreamBuilder, EscapesOnlyInsideUnits)
         builder.FinishNALU();
         builder.AppendAnnexBStartCode();
         builder.BeginNALU(32);
-        builder.AppendBit(false);
-        builder.FinishNALU();
+        builder.AppendU64(0x40, 8); // with the trailing bits, as a slice's data has them
+        builder.FlushPendingBits();
+        builder.AppendAnnexBStartCode();
         EXPECT_EQ(builder.BitsInBuffer(), 8 * builder.BytesInBuffer());
         return ToBytes(builder.GetBytes());
     };
-    EXPECT_EQ(write(true), Hex("00000001 65 000004 ffff 00000303 000003 00000301 80  00000001 4001 40"));
-    EXPECT_EQ(write(false), Hex("00000001 65 000004 ffff 000003 0000 000001 80  00000001 4001 40"));
+    EXPECT_EQ(write(true), Hex("00000001 65 000004 ffff 00000303 000003 00000301 80  00000001 4001 40  00000001"));
+    EXPECT_EQ(write(false), Hex("00000001 65 000004 ffff 000003 0000 000001 80  00000001 4001 40  00000001"));
 }
 
 TEST(H26xBitstreamBuilder, GrowsAndResets)
