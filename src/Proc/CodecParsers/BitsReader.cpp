@@ -88,6 +88,15 @@ bool BitsReader::MoreRBSPData() const
     return BitsRemaining() > 8 || (ShowWord() << 1) != 0;
 }
 
+bool BitsReader::MoreRBSPDataBeforePadding() const
+{
+    BitsReader unpadded(m_data, m_size);
+    unpadded.m_position = m_position;
+    while (unpadded.BitsRemaining() > 8 && m_data[unpadded.m_size - 1] == 0)
+        --unpadded.m_size;
+    return unpadded.MoreRBSPData();
+}
+
 uint64_t BitsReader::LoadLastBytes() const
 {
     uint64_t word = 0;

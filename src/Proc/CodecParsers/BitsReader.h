@@ -49,7 +49,8 @@ public:
     const uint8_t* GetData() const { return m_data; }
     size_t GetSize() const { return m_size; }         ///< in bytes
     size_t GetPosition() const { return m_position; } ///< in bits
-    size_t BitsRemaining() const { return m_size * 8 - m_position; }
+    size_t TotalBits() const { return m_size * 8; }
+    size_t BitsRemaining() const { return TotalBits() - m_position; }
 
     /// u(n), or i(n) for int32_t. `count` must not exceed the width of T.
     template <BitField T>
@@ -98,6 +99,9 @@ public:
 
     /// more_rbsp_data(), for data whose last byte holds the stop bit.
     bool MoreRBSPData() const;
+
+    /// The same for a unit of a byte stream, which may have trailing_zero_8bits behind that byte.
+    bool MoreRBSPDataBeforePadding() const;
 
 private:
     static constexpr std::string_view END_OF_STREAM = "End of stream";

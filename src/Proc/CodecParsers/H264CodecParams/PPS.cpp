@@ -9,7 +9,9 @@
 namespace Ostrel::Proc::CodecParsers {
 namespace {
 
-void DecodeSliceGroupMap(BitsReader& reader, uint32_t mapUnits, H264_PPS& pps)
+namespace SliceGroupMap {
+
+void Decode(BitsReader& reader, uint32_t mapUnits, H264_PPS& pps)
 {
     pps.slice_group_map_type = ReadUE(reader, AtMost(6), "slice_group_map_type out of range");
     if (pps.slice_group_map_type == 0)
@@ -44,6 +46,7 @@ void DecodeSliceGroupMap(BitsReader& reader, uint32_t mapUnits, H264_PPS& pps)
     }
 }
 
+} // namespace SliceGroupMap
 } // namespace
 
 void H264_PPS::Decode(Nalu unit, const H264_PS& store)
@@ -61,7 +64,7 @@ void H264_PPS::Decode(Nalu unit, const H264_PS& store)
     bottom_field_pic_order_in_frame_present_flag = reader.GetBit();
     num_slice_groups_minus1 = ReadUE(reader, Below(MAX_SLICE_GROUPS), "num_slice_groups_minus1 out of range");
     if (num_slice_groups_minus1 > 0)
-        DecodeSliceGroupMap(reader, sps->GetPicSizeInMapUnits(), *this);
+        SliceGroupMap::Decode(reader, sps->GetPicSizeInMapUnits(), *this);
     num_ref_idx_l0_default_active_minus1 =
         ReadUE(reader, Below(H264_MAX_REFERENCES), "num_ref_idx_l0_default_active_minus1 out of range");
     num_ref_idx_l1_default_active_minus1 =
@@ -80,7 +83,7 @@ void H264_PPS::Decode(Nalu unit, const H264_PS& store)
     second_chroma_qp_index_offset = chroma_qp_index_offset;
 
     // Encoders of the older profiles may leave stray bits where the High profiles go on.
-    if (!reader.MoreRBSPData() || !sps->AllowsPPSExtension())
+    if (!reader.MoreRBSPDataBeforePadding() || !sps->AllowsPPSExtension())
         return;
 
     transform_8x8_mode_flag = reader.GetBit();

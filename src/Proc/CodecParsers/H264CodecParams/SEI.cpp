@@ -70,7 +70,7 @@ void H264_SEI::Decode(Nalu unit)
             return;
         reader.SkipBits(reader.BitsRemaining() - bitsAfterPayload);
         messages.push_back(std::move(message));
-    } while (messages.size() <= MESSAGE_LIMIT && reader.MoreRBSPData());
+    } while (messages.size() <= MESSAGE_LIMIT && reader.MoreRBSPDataBeforePadding());
 }
 
 } // namespace Ostrel::Proc::CodecParsers

@@ -159,6 +159,21 @@ TEST(H264PPS, IgnoresTheHighProfilesFieldsInAnOlderProfile)
     EXPECT_EQ(MakeStore({.profile = BASELINE}, pps).pps[0]->second_chroma_qp_index_offset, -12);
 }
 
+TEST(H264PPS, TakesNoFieldFromTheZerosThatPadAByteStream)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"68 ee 3c 80 00", 0},
+        {"68 ee 3c 80 00 00 00", 0},
+        {"68 ee 3c b0 00", 1},
+    };
+    H264_PS store = MakeStore();
+    for (const auto& [unit, transform_8x8_mode_flag] : cases)
+    {
+        store.AddNALU(Hex(unit));
+        EXPECT_EQ(store.pps[0]->transform_8x8_mode_flag, transform_8x8_mode_flag) << unit;
+    }
+}
+
 TEST(H264PPS, RefusesValuesOutOfRange)
 {
     const std::pair<PPSSyntax, const char*> cases[] = {

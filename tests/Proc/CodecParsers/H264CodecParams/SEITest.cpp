@@ -24,6 +24,13 @@ TEST(H264SEI, StopsSilentlyAtAShortPayloadAndAtTheLimit)
     EXPECT_EQ(sei.messages.back().payload, Bytes{9});
 }
 
+TEST(H264SEI, TakesNoMessageFromTheZerosThatPadAByteStream)
+{
+    H264_SEI sei;
+    sei.Decode(Hex("06 90 04 03e8 0190 80 00"));
+    EXPECT_EQ(sei.messages.size(), 1U);
+}
+
 TEST(H264SEI, KeepsTheMessagesBeforeAFailure)
 {
     H264_SEI sei;
