@@ -44,13 +44,19 @@ constexpr std::array<const char*, 32> H264NALUTypeNames = {
 
 constexpr std::array<const char*, 5> H264SliceTypeNames = {"[P]", "[B]", "[I]", "[SP]", "[SI]"};
 
-// Reads the unit as it stands: first_mb_in_slice and slice_type of a real picture are too short to
-// need an emulation-prevention byte.
-H264SliceKind ReadSliceKind(BitsReader& reader)
+// A longer run of zeros raises even in no-throw mode. That is too slow for a damaged packet, which can
+// hold a hundred thousand such units in each megabyte.
+bool IsAtGolombCode(const BitsReader& reader)
 {
-    reader.SkipBits(8);   // the NAL unit header
-    reader.GetUEGolomb(); // first_mb_in_slice
-    return ToH264SliceKind(reader.GetUEGolomb());
+    constexpr size_t MAX_PREFIX_BITS = 31;
+    return reader.ShowBits<uint32_t>(std::min(MAX_PREFIX_BITS, reader.BitsRemaining())) != 0;
+}
+
+// Stands at first_mb_in_slice, in the unit as it is: that code and slice_type of a real picture are too
+// short to need an emulation-prevention byte.
+BitsReader OpenSliceHeader(Nalu unit)
+{
+    return BitsReader(unit.subspan(1));
 }
 
 } // namespace
@@ -72,18 +78,15 @@ uint32_t GetH264SliceType(Nalu unit)
     if (!IsH264VCL(GetH264NALUType(unit)))
         return H264_NO_SLICE_TYPE;
 
-    BitsReader reader(unit);
+    BitsReader reader = OpenSliceHeader(unit);
     reader.SetNoThrow(true);
-    try
-    {
-        const uint32_t kind = ReadSliceKind(reader);
-        return reader.BitsRemaining() > 0 ? kind : H264_NO_SLICE_TYPE;
-    }
-    catch (const BitstreamException&)
-    {
-        // A run of zeros too long for an Exp-Golomb code raises even in no-throw mode.
+    if (!IsAtGolombCode(reader))
         return H264_NO_SLICE_TYPE;
-    }
+    reader.GetUEGolomb(); // first_mb_in_slice
+    if (!IsAtGolombCode(reader))
+        return H264_NO_SLICE_TYPE;
+    const uint32_t kind = ToH264SliceKind(reader.GetUEGolomb());
+    return reader.BitsRemaining() > 0 ? kind : H264_NO_SLICE_TYPE;
 }
 
 std::string GetH264NALUTypeName(uint32_t type)
@@ -97,8 +100,9 @@ std::string H264NALUToString(Nalu unit)
     if (!IsH264VCL(type))
         return GetH264NALUTypeName(type);
 
-    BitsReader reader(unit);
-    return GetH264NALUTypeName(type) + ' ' + H264SliceTypeNames[ReadSliceKind(reader)];
+    BitsReader reader = OpenSliceHeader(unit);
+    reader.GetUEGolomb(); // first_mb_in_slice
+    return GetH264NALUTypeName(type) + ' ' + H264SliceTypeNames[ToH264SliceKind(reader.GetUEGolomb())];
 }
 
 } // namespace Ostrel::Proc::CodecParsers

@@ -201,8 +201,13 @@ TEST(H264Slice, RefusesToWriteARecordThatACallerBroke)
 TEST(H264NALUnit, SliceTypeNeedsNoParameterSets)
 {
     const std::pair<const char*, uint32_t> cases[] = {
-        {"65 88 84", H264_SLICE_I}, {"01 9e 00", H264_SLICE_B},       {"65 88", H264_NO_SLICE_TYPE},
-        {"65", H264_NO_SLICE_TYPE}, {"06 88 84", H264_NO_SLICE_TYPE}, {"65 00 00 00 00 80 ff", H264_NO_SLICE_TYPE},
+        {"65 88 84", H264_SLICE_I},
+        {"01 9e 00", H264_SLICE_B},
+        {"65 88", H264_NO_SLICE_TYPE},
+        {"65", H264_NO_SLICE_TYPE},
+        {"06 88 84", H264_NO_SLICE_TYPE},
+        {"65 00 00 00 00 80 ff", H264_NO_SLICE_TYPE},
+        {"65 80 00 00 00 40 ff", H264_NO_SLICE_TYPE},
     };
     for (const auto& [unit, type] : cases)
         EXPECT_EQ(GetH264SliceType(Hex(unit)), type) << unit;
