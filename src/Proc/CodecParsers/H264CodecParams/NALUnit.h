@@ -44,6 +44,11 @@ constexpr bool IsH264VCL(int type)
     return type >= H264_NALU_SLICE && type <= H264_NALU_IDR;
 }
 
+constexpr bool IsH264IDR(int type)
+{
+    return type == H264_NALU_IDR;
+}
+
 /// The first byte of a NAL unit, 7.3.1.
 struct H264NALUHeader
 {

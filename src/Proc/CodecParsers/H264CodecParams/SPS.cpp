@@ -119,10 +119,8 @@ void H264_SPS::Decode(Nalu unit)
         vui.Decode(reader);
 }
 
-void H264_SPS::Append(H26xBitstreamBuilder& builder) const
+void H264_SPS::AppendProfileAndLevel(H26xBitstreamBuilder& builder) const
 {
-    builder.BeginNALU(H264_NALU_SPS, HIGHEST_NAL_REF_IDC);
-
     builder.AppendU64(profile_idc, 8);
     builder.AppendBit(constraint_set0_flag);
     builder.AppendBit(constraint_set1_flag);
@@ -132,6 +130,13 @@ void H264_SPS::Append(H26xBitstreamBuilder& builder) const
     builder.AppendBit(constraint_set5_flag);
     builder.AppendU64(0, 2); // reserved_zero_2bits
     builder.AppendU64(level_idc, 8);
+}
+
+void H264_SPS::Append(H26xBitstreamBuilder& builder) const
+{
+    builder.BeginNALU(H264_NALU_SPS, HIGHEST_NAL_REF_IDC);
+
+    AppendProfileAndLevel(builder);
     builder.AppendUEGolomb(seq_parameter_set_id);
 
     if (CarriesChromaFormat(profile_idc))
@@ -194,9 +199,8 @@ PictureSize H264_SPS::GetPictureSize() const
 
 PictureSize H264_SPS::GetCroppedPictureSize() const
 {
-    const PictureSize coded = GetPictureSize();
     if (!frame_cropping_flag)
-        return coded;
+        return GetPictureSize();
 
     // Equations 7-19 to 7-22.
     const uint8_t chroma = GetChromaArrayType();
@@ -204,9 +208,7 @@ PictureSize H264_SPS::GetCroppedPictureSize() const
     const uint32_t cropUnitY = (chroma == 1 ? 2 : 1) * (frame_mbs_only_flag ? 1 : 2);
     const uint32_t columns = (frame_crop_left_offset + frame_crop_right_offset) * cropUnitX;
     const uint32_t rows = (frame_crop_top_offset + frame_crop_bottom_offset) * cropUnitY;
-    if (columns >= coded.width || rows >= coded.height)
-        return coded;
-    return {coded.width - columns, coded.height - rows};
+    return GetPictureSize().Cropped(columns, rows);
 }
 
 Conf::ColorSpace H264_SPS::GetColorSpace() const

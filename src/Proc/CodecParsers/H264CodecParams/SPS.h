@@ -82,6 +82,9 @@ struct H264_SPS
     /// Writes a whole NAL unit with nal_ref_idc 3. Refuses an SPS with a scaling matrix.
     void Append(H26xBitstreamBuilder& builder) const;
 
+    /// The three bytes from profile_idc to level_idc, which an avcC record repeats.
+    void AppendProfileAndLevel(H26xBitstreamBuilder& builder) const;
+
     /// The coded size of a frame.
     PictureSize GetPictureSize() const;
 

@@ -16,19 +16,6 @@ void ReadParameterSets(BitsReader& reader, size_t count, std::vector<Nalu>& nalu
         nalus.push_back(ReadRecordNalu(reader, "The avcC header contains invalid data"));
 }
 
-void AppendProfileAndLevel(H26xBitstreamBuilder& builder, const H264_SPS& sps)
-{
-    builder.AppendU64(sps.profile_idc, 8);
-    builder.AppendBit(sps.constraint_set0_flag);
-    builder.AppendBit(sps.constraint_set1_flag);
-    builder.AppendBit(sps.constraint_set2_flag);
-    builder.AppendBit(sps.constraint_set3_flag);
-    builder.AppendBit(sps.constraint_set4_flag);
-    builder.AppendBit(sps.constraint_set5_flag);
-    builder.AppendU64(0, 2); // reserved_zero_2bits
-    builder.AppendU64(sps.level_idc, 8);
-}
-
 } // namespace
 
 RecordContents ReadAVCC(std::span<const uint8_t> record)
@@ -60,7 +47,7 @@ boost::intrusive_ptr<IBlob> NalusToAVCC(const std::vector<Nalu>& nalus, size_t l
 
     H26xBitstreamBuilder builder(false);
     builder.AppendU64(CONFIGURATION_VERSION, 8);
-    AppendProfileAndLevel(builder, *store.sps.front());
+    store.sps.front()->AppendProfileAndLevel(builder);
     AppendReserved(builder, 6);
     builder.AppendU64(lengthSize - 1, 2);
     AppendReserved(builder, 3);

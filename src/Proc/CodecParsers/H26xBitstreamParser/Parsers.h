@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Host/Core/Blob.h"
+#include "Proc/CodecParsers/H264CodecParams/NALUnit.h"
 #include "Proc/CodecParsers/H26xBitstreamParser/NaluFilter.h"
 
 #include <memory>
@@ -152,10 +153,5 @@ public:
     /// A parser of the same role with the units behind start codes: this one, if it is that already.
     std::shared_ptr<H26xParser> ConvertToAnnexB();
 };
-
-constexpr bool IsH264IDR(int type)
-{
-    return type == 5;
-}
 
 } // namespace Ostrel::Proc::CodecParsers

@@ -332,12 +332,9 @@ PictureSize HEVC_SPS::GetCroppedPictureSize() const
     const uint32_t SubWidthC = chroma_format_idc == 1 || chroma_format_idc == 2 ? 2 : 1;
     const uint32_t SubHeightC = chroma_format_idc == 1 ? 2 : 1;
 
-    const PictureSize coded = GetPictureSize();
     const uint32_t columns = (conf_win_left_offset + conf_win_right_offset) * SubWidthC;
     const uint32_t rows = (conf_win_top_offset + conf_win_bottom_offset) * SubHeightC;
-    if (columns >= coded.width || rows >= coded.height)
-        return coded;
-    return {coded.width - columns, coded.height - rows};
+    return GetPictureSize().Cropped(columns, rows);
 }
 
 Conf::ColorSpace HEVC_SPS::GetColorSpace() const
