@@ -82,7 +82,7 @@ TEST(Probe, ListsPacketsWithFfprobesChecksums)
     int64_t bytes = 0;
     for (size_t index = 0; index < packets.size(); ++index)
     {
-        EXPECT_EQ("CRC32:" + packets[index]["crc32"].get<std::string>(), expected[index]["data_hash"]);
+        EXPECT_EQ("CRC32:" + packets[index]["crc32"].get<std::string>(), expected[index].value("data_hash", ""));
         bytes += packets[index]["size"].get<int64_t>();
     }
     EXPECT_EQ(json::parse(Probe("packets", "h264-closed.mp4", {"--summary"}).out),

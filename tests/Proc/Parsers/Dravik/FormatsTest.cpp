@@ -85,12 +85,13 @@ protected:
         EXPECT_EQ(m_parser->GetStreamMediaType(stream), MediaType::Video);
         EXPECT_EQ(video->GetFrameInfo().width, expected["width"]);
         EXPECT_EQ(video->GetFrameInfo().height, expected["height"]);
-        EXPECT_EQ(av_get_pix_fmt_name(static_cast<AVPixelFormat>(video->GetPixelFormat())), expected["pix_fmt"]);
+        EXPECT_EQ(av_get_pix_fmt_name(static_cast<AVPixelFormat>(video->GetPixelFormat())),
+                  expected.value("pix_fmt", ""));
         EXPECT_EQ(video->GetCoverFlag(), expected["disposition"]["attached_pic"] == 1);
         EXPECT_EQ(video->GetImageFlag(), m_case.milliseconds == 0);
         if (!video->GetCoverFlag())
         {
-            EXPECT_EQ(testing::PrintToString(video->GetFrameRate()), expected["avg_frame_rate"]);
+            EXPECT_EQ(testing::PrintToString(video->GetFrameRate()), expected.value("avg_frame_rate", ""));
         }
     }
 
@@ -99,9 +100,9 @@ protected:
         const auto audio = Audio(m_parser, stream);
         EXPECT_EQ(m_parser->GetStreamMediaType(stream), MediaType::Audio);
         EXPECT_EQ(audio->GetChannels(), expected["channels"]);
-        EXPECT_EQ(std::to_string(audio->GetSampleRate()), expected["sample_rate"]);
+        EXPECT_EQ(std::to_string(audio->GetSampleRate()), expected.value("sample_rate", ""));
         EXPECT_EQ(av_get_sample_fmt_name(static_cast<AVSampleFormat>(audio->GetSampleFormat())),
-                  expected["sample_fmt"]);
+                  expected.value("sample_fmt", ""));
         EXPECT_GT(audio->GetBitrate(), 0);
     }
 };
