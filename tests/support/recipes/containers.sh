@@ -45,6 +45,11 @@ encode -i clip.mp4 -c copy -live 1 -f matroska - >no-index.mkv
 encode -i clip.ts -c copy -output_ts_offset 95441.3 wrap.ts
 encode $(picture 14 25 32x32) $(tone 14) -c:v mpeg2video -c:a ac3 -b:a 64k -f dvd cell.vob
 cat cell.vob cell.vob >two-cells.vob
+# Cut in the middle of a group of pictures, with a sound track that neither its head nor its tail has.
+encode $(picture 14) $(tone 14) -c:v mpeg2video -bf 2 -c:a mp2 -b:a 128k -f vob other-cell.vob
+{ tail -c +$((6 * 2048 + 1)) other-cell.vob && cat cell.vob other-cell.vob other-cell.vob; } >late-track.vob
+encode $(picture) -c:v mpeg2video -bf 2 b-frames.m2v
+encode $(picture 2 25 16x16) clip.y4m
 # The same without time stamps: PTS_DTS_flags cleared in every PES header of the video and the audio.
 python3 -c "import re, sys
 sys.stdout.buffer.write(re.sub(rb'(?s)(\x00\x00\x01[\xe0\xbd]...).', rb'\1\000', open('cell.vob', 'rb').read()))" >untimed.vob

@@ -32,6 +32,23 @@ void CarryOver(const AVStream& analysed, AVStream& fresh)
         RaiseOutOfMemory("Can't copy stream parameters", sizeof(AVCodecParameters));
 }
 
+/// A program stream lists its streams nowhere, so a newly opened one lacks those that the analysis
+/// met further on. Its demuxer finds them by their ids.
+void RestoreLateStreams(const AVFormatContext* analysed, AVFormatContext* fresh)
+{
+    while (fresh->nb_streams < analysed->nb_streams)
+    {
+        const AVStream& late = *analysed->streams[fresh->nb_streams];
+        AVStream* stream = avformat_new_stream(fresh, nullptr);
+        if (!stream)
+            RaiseOutOfMemory("Can't allocate stream", sizeof(AVStream));
+        stream->id = late.id;
+        stream->codecpar->codec_type = late.codecpar->codec_type;
+        avpriv_stream_set_need_parsing(stream, AVSTREAM_PARSE_FULL);
+        CarryOver(late, *stream);
+    }
+}
+
 } // namespace
 
 boost::intrusive_ptr<IParser> Dravik::Create(const boost::intrusive_ptr<IMediaSource>& source,
@@ -138,7 +155,6 @@ void Dravik::ClassifyContainer()
 {
     AVFormatContext* context = Context();
     m_formatName = GetContainerFormat(context);
-    const auto nameContains = [&](const std::string& part) { return m_formatName.find(part) != std::string::npos; };
 
     if (m_formatName == IFormatFile::FORMAT_SWF)
         m_formatSWF = PLAIN_SWF;
@@ -147,13 +163,13 @@ void Dravik::ClassifyContainer()
     m_imageSource = IsSingleImageContainer(m_formatName, context);
     m_formatISOBMFF = context->iformat->name == IFormatFile::FORMAT_ISOBMFF;
     m_formatPIX = m_formatName == IFormatFile::FORMAT_PIX;
-    m_formatMPEGTS = nameContains(IFormatFile::FORMAT_MPEGTS);
+    m_formatMPEGTS = m_formatName.find(IFormatFile::FORMAT_MPEGTS) != std::string::npos;
     m_formatDAV = m_formatName == IFormatFile::FORMAT_DAV;
     m_formatASF = m_formatName == IFormatFile::FORMAT_ASF;
     m_formatRawVideo = RawVideoFormatNames.contains(m_formatName);
 
-    // "mpegvideo" has the name of an MPEG system stream, but not its 90 kHz clock.
-    const bool isSystemStream = nameContains(IFormatFile::FORMAT_MPEG) && !m_formatRawVideo;
+    // "mpegvideo" and "yuv4mpegpipe" have the name of an MPEG system stream, but not its 90 kHz clock.
+    const bool isSystemStream = m_formatName == IFormatFile::FORMAT_MPEG || m_formatMPEGTS;
     m_formatVOB = isSystemStream && (stristr(context->url, ".vob") || stristr(context->url, ".dat"));
     m_formatVRO = isSystemStream && stristr(context->url, ".vro");
 }
@@ -207,7 +223,10 @@ void Dravik::Reopen()
     m_replay = PacketReplay();
 
     RecogniseHEVCInAVI();
+    const AVFormatContext* analysed = input->Get();
     const bool probed = ProbeStreams();
+    if (m_formatName == IFormatFile::FORMAT_MPEG)
+        RestoreLateStreams(analysed, Context());
     m_streamCount = std::min(m_streamCount, Context()->nb_streams);
     if (!probed)
     {
@@ -215,7 +234,6 @@ void Dravik::Reopen()
         RaiseNoStreamInfo();
     }
 
-    const AVFormatContext* analysed = input->Get();
     if (analysed->duration != AV_NOPTS_VALUE)
         Context()->duration = analysed->duration;
     for (uint32_t stream = 0; stream < m_streamCount; ++stream)

@@ -111,7 +111,9 @@ void Dravik::RestorePacketPTS(AVPacket& packet)
     const uint32_t stream = packet.stream_index;
     if (packet.pts != AV_NOPTS_VALUE)
     {
+        // Raw MPEG video has a pts on its B-frames only: the count must not start over between them.
         m_lastTimestamps.erase(stream);
+        m_firstPacketSeen[stream] = true;
     }
     else if (m_lastTimestamps.contains(stream) || !m_firstPacketSeen[stream])
     {
@@ -165,7 +167,7 @@ void Dravik::ApplyTimeline(AVPacket& packet)
 {
     const int stream = m_segments.contains(packet.stream_index) ? packet.stream_index : m_timelineStream;
     const std::vector<TimelineSegment>& segments = m_segments[stream];
-    int& current = m_currentSegment[stream];
+    int& current = m_currentSegment[packet.stream_index];
 
     const int found = FindSegment(segments, current, packet.pos);
     VLOG_IF(4000, found != current) << "Begin chapter: " << found << " for stream " << packet.stream_index;

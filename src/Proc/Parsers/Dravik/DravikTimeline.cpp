@@ -11,8 +11,6 @@
 namespace Ostrel::Proc {
 namespace {
 
-constexpr int64_t MPEG_TICKS_PER_SECOND = 90'000;
-
 // A stretch is read packet by packet up to the limit; beyond it, the walk takes a sample a step.
 constexpr int64_t MIN_PROBE_LIMIT_BYTES = 20'000'000;
 constexpr int64_t SAMPLE_STEP_BYTES = 10'000'000;
@@ -36,9 +34,9 @@ int64_t RateDeviation(const StreamPoint& span, const StreamPoint& longerSpan)
 }
 
 /// Samples on from `known` while time and bytes keep in step, as they do within one recording.
-/// Returns the last byte position where they did; nothing when the input can't be read.
-std::optional<int64_t> WalkWhileRateHolds(AVFormatContext* context, int stream, const StreamPoint& start,
-                                          const StreamPoint& known, int64_t fileSize)
+/// Returns the last byte position where they did.
+int64_t WalkWhileRateHolds(AVFormatContext* context, int stream, const StreamPoint& start, const StreamPoint& known,
+                           int64_t fileSize)
 {
     StreamPoint span = SpanBetween(start, known);
     int64_t tolerance = FIRST_TOLERANCE_PERCENT;
@@ -47,7 +45,7 @@ std::optional<int64_t> WalkWhileRateHolds(AVFormatContext* context, int stream, 
     {
         const auto sample = ProbeFirstPacketAt(context, position + SAMPLE_STEP_BYTES, stream);
         if (!sample)
-            return std::nullopt;
+            break; // a sound track may end long before the file
 
         const StreamPoint longerSpan = SpanBetween(start, *sample);
         const int64_t deviation = RateDeviation(span, longerSpan);
@@ -60,23 +58,20 @@ std::optional<int64_t> WalkWhileRateHolds(AVFormatContext* context, int stream, 
     return position;
 }
 
-/// Finds the end of the stretch that begins at `start`; false when the input can't be read.
-bool FindStretchEnd(AVFormatContext* context, int stream, const StreamPoint& start, int64_t fileSize,
+/// Finds the end of the stretch that begins at `start`.
+void FindStretchEnd(AVFormatContext* context, int stream, const StreamPoint& start, int64_t fileSize,
                     TimestampProbe& probe)
 {
     const int64_t limit = std::max(MIN_PROBE_LIMIT_BYTES, av_rescale_rnd(probe.distance, 3, 2, AV_ROUND_DOWN));
     probe.lastPts = start.pts;
     probe.reached = start;
     if (ProbeStreamTimestamps(context, start.pos, limit, probe, stream))
-        return true;
+        return;
 
-    const auto position = WalkWhileRateHolds(context, stream, start, probe.reached, fileSize);
-    if (!position)
-        return false;
-    if (!ProbeStreamTimestamps(context, -*position, MIN_PROBE_LIMIT_BYTES, probe, stream) &&
-        !ProbeStreamTimestamps(context, -*position, NO_PROBE_LIMIT, probe, stream))
+    const int64_t position = WalkWhileRateHolds(context, stream, start, probe.reached, fileSize);
+    if (!ProbeStreamTimestamps(context, -position, MIN_PROBE_LIMIT_BYTES, probe, stream) &&
+        !ProbeStreamTimestamps(context, -position, NO_PROBE_LIMIT, probe, stream))
         probe.reached = {};
-    return true;
 }
 
 /// The stream's stretches, still without their shifts; none when it can't be walked.
@@ -90,8 +85,7 @@ std::vector<TimelineSegment> FindStretches(AVFormatContext* context, int stream,
     TimestampProbe probe;
     for (StreamPoint start = *first; start.pts != AV_NOPTS_VALUE;)
     {
-        if (!FindStretchEnd(context, stream, start, fileSize, probe))
-            return {};
+        FindStretchEnd(context, stream, start, fileSize, probe);
         segments.push_back(
             {.startPts = start.pts, .endPts = probe.lastPts, .startPos = start.pos, .endPos = probe.reached.pos - 1});
 
@@ -126,7 +120,10 @@ bool Dravik::BuildVOBTimeline()
 
     Context()->duration = std::ranges::max(totals);
     if (videoStreams.size() == 1)
+    {
+        DropPartialStreams(m_segments, m_timelineStream);
         HarmoniseTimeline(m_segments, m_timelineStream);
+    }
     return true;
 }
 

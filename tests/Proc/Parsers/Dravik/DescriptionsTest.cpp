@@ -236,6 +236,7 @@ TEST(Duration, ARawStreamIsNoVobWhateverItsPath)
     const TempFolder folder;
     for (const char* name : {"my.data.m2v", "a.vob.m2v", "a.VRO.m2v"})
         EXPECT_EQ(Open(Save(folder, name, ReadClip("raw.m2v")))->GetDuration(), 2 * SECOND) << name;
+    EXPECT_EQ(Open(Save(folder, "my.data.y4m", ReadClip("clip.y4m")))->GetDuration(), 2 * SECOND);
 }
 
 } // namespace

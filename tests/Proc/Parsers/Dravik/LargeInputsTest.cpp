@@ -33,14 +33,16 @@ TEST(LargeInputs, LoseNoPacket)
     }
 }
 
-// Beyond 20 MB without a jump, the timeline is found by sampling.
+// Beyond 20 MB without a jump, the timeline is found by sampling, also for sound that ends early.
 TEST(LargeInputs, LongCellsOfAVobAreJoined)
 {
     const TempFolder folder;
-    Encode("-f lavfi -i color=s=128x96:d=50 -c:v mpeg2video -b:v 9M -minrate 9M -maxrate 9M -bufsize 1835k -f dvd",
-           folder / "cell.vob");
+    const std::string cell =
+        "-f lavfi -i color=s=128x96:d=50 -c:v mpeg2video -b:v 9M -minrate 9M -maxrate 9M -bufsize 1835k -f dvd";
+    Encode(cell, folder / "cell.vob");
+    Encode("-f lavfi -i sine=r=48000:d=22 " + cell, folder / "with-sound.vob");
     ASSERT_GT(std::filesystem::file_size(folder / "cell.vob"), 50'000'000u);
-    std::ofstream(folder / "film.vob") << std::ifstream(folder / "cell.vob").rdbuf()
+    std::ofstream(folder / "film.vob") << std::ifstream(folder / "with-sound.vob").rdbuf()
                                        << std::ifstream(folder / "cell.vob").rdbuf();
 
     const ParserPtr parser = Open(folder / "film.vob");

@@ -96,6 +96,23 @@ TEST(Timestamps, TheSecondCellOfAVobContinuesTheFirst)
     }
 }
 
+TEST(Timestamps, ATrackThatAppearsLateInAVobIsKeptAndStartsLate)
+{
+    const ParserPtr parser = Open(Clip("late-track.vob"));
+    const uint32_t late = parser->GetStreamCount() - 1;
+    ASSERT_EQ(parser->GetFormatCodec(late)->GetCodecID(), "ac3");
+    EXPECT_NEAR(PresentationTimes(parser, late).at(0), 14 * SECOND, SECOND);
+    EXPECT_EQ(FindLostPackets(*Open(Clip("late-track.vob")), ReadPlainly(Clip("late-track.vob"))), "");
+}
+
+TEST(Timestamps, RawMpegVideoRunsOnBetweenItsBFrames)
+{
+    const auto packets = ReadToEnd(*Open(Clip("b-frames.m2v")));
+    ASSERT_EQ(packets.size(), 50u);
+    for (int64_t frame = 0; frame < 50; ++frame)
+        EXPECT_EQ(packets[frame]->GetDts(), frame * FRAME);
+}
+
 TEST(Timestamps, ARawStreamCountsFromZeroAgainAfterASeek)
 {
     std::vector<int64_t> expected;

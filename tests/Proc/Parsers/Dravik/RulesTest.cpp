@@ -192,6 +192,7 @@ TEST(TimestampRules, AWrapIsUndoneInAStreamThatBeganLate)
     EXPECT_EQ(UnwrapTimestamp33(LATE, LATE + 1), LATE + 1);
     EXPECT_EQ(UnwrapTimestamp33(LATE, AV_NOPTS_VALUE), AV_NOPTS_VALUE);
     EXPECT_EQ(UnwrapTimestamp33(4'294'967'295, 100), 100);
+    EXPECT_EQ(UnwrapTimestamp33(4'294'968'000, 4'294'961'000), 4'294'961'000) << "a dts just before the start";
 }
 
 TEST(TimelineRules, APacketBelongsToTheSegmentOfItsPosition)
@@ -205,6 +206,21 @@ TEST(TimelineRules, APacketBelongsToTheSegmentOfItsPosition)
     } cases[] = {{0, 99, 0}, {0, 100, 1}, {1, 10, 0}, {0, 999, 1}, {1, 5, -1}, {1, -1, 1}, {-1, 0, 0}};
     for (const auto& [current, position, found] : cases)
         EXPECT_EQ(FindSegment(segments, current, position), found) << position;
+}
+
+TEST(TimelineRules, AStreamThatPartOfTheFileLacksFollowsTheVideo)
+{
+    const auto lasting = [](int64_t seconds) { return TimelineSegment{.startPts = 0, .endPts = seconds * 90'000}; };
+    Timeline timeline = {
+        {0, {lasting(20), lasting(1000)}}, // the video
+        {1, {lasting(20), lasting(995)}},  // close enough to be harmonised
+        {2, {lasting(1020)}},              // runs on where the picture jumps
+        {3, {lasting(1000)}},              // lacks a cell
+        {4, {lasting(20), lasting(500)}},  // lacks half of one
+    };
+    DropPartialStreams(timeline, 0);
+    for (const int stream : {0, 1, 2, 3, 4})
+        EXPECT_EQ(timeline.contains(stream), stream < 3) << stream;
 }
 
 TEST(TimelineRules, AudioMovesWithVideoOfTheSameLength)

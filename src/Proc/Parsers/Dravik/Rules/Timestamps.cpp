@@ -9,11 +9,22 @@ constexpr int64_t PERIOD_33_BITS = int64_t{1} << 33;
 constexpr int64_t MIDDLE_33_BITS = UINT32_MAX;
 constexpr float LENGTH_TOLERANCE_PERCENT = 5;
 
-bool HaveSimilarLength(const TimelineSegment& video, const TimelineSegment& other)
+/// The first decoding times lie a little before a stream's start, and have not wrapped.
+constexpr int64_t MAX_LEAD_TICKS = 60 * MPEG_TICKS_PER_SECOND;
+
+bool AreSimilarLengths(int64_t video, int64_t other)
 {
-    const auto videoLength = static_cast<float>(std::abs(video.Length()));
-    const auto otherLength = static_cast<float>(std::abs(other.Length()));
+    const auto videoLength = static_cast<float>(std::abs(video));
+    const auto otherLength = static_cast<float>(std::abs(other));
     return otherLength > 0 && std::abs(videoLength / otherLength - 1) * 100 < LENGTH_TOLERANCE_PERCENT;
+}
+
+int64_t TotalLength(std::span<const TimelineSegment> segments)
+{
+    int64_t total = 0;
+    for (const TimelineSegment& segment : segments)
+        total = AddTime(total, segment.Length());
+    return total;
 }
 
 } // namespace
@@ -28,7 +39,8 @@ int64_t ToStreamTime(int64_t microseconds, AVRational timeBase)
 
 int64_t UnwrapTimestamp33(int64_t shift, int64_t timestamp)
 {
-    return shift > MIDDLE_33_BITS && timestamp < MIDDLE_33_BITS ? AddTime(timestamp, PERIOD_33_BITS) : timestamp;
+    const bool hasWrapped = shift > MIDDLE_33_BITS && timestamp < std::min(MIDDLE_33_BITS, shift - MAX_LEAD_TICKS);
+    return hasWrapped ? AddTime(timestamp, PERIOD_33_BITS) : timestamp;
 }
 
 int FindSegment(std::span<const TimelineSegment> segments, int current, int64_t position)
@@ -45,6 +57,17 @@ int FindSegment(std::span<const TimelineSegment> segments, int current, int64_t 
     return index;
 }
 
+void DropPartialStreams(Timeline& timeline, int videoStream)
+{
+    const size_t videoSegments = timeline.at(videoStream).size();
+    const int64_t videoLength = TotalLength(timeline.at(videoStream));
+    std::erase_if(timeline, [&](const auto& entry) {
+        const int64_t length = TotalLength(entry.second);
+        const bool isAlike = entry.second.size() == videoSegments && AreSimilarLengths(videoLength, length);
+        return !isAlike && SubtractTime(videoLength, length) > MPEG_TICKS_PER_SECOND;
+    });
+}
+
 void HarmoniseTimeline(Timeline& timeline, int videoStream)
 {
     const std::vector<TimelineSegment>& video = timeline.at(videoStream);
@@ -59,7 +82,7 @@ void HarmoniseTimeline(Timeline& timeline, int videoStream)
         {
             const int64_t middle = AddTime(reference.startPos, reference.endPos) / 2;
             const auto match = std::ranges::find_if(segments, [&](const TimelineSegment& segment) {
-                return segment.Holds(middle) && HaveSimilarLength(reference, segment);
+                return segment.Holds(middle) && AreSimilarLengths(reference.Length(), segment.Length());
             });
             if (match != segments.end())
                 match->shift = reference.shift;

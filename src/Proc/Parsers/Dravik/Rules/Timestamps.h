@@ -11,6 +11,8 @@
 
 namespace Ostrel::Proc {
 
+constexpr int64_t MPEG_TICKS_PER_SECOND = 90'000;
+
 /// Sum and difference stop at the ends of the range, and never come out as AV_NOPTS_VALUE by accident.
 /// An unset time stays unset.
 inline int64_t AddTime(int64_t time, int64_t amount)
@@ -55,6 +57,10 @@ using Timeline = std::map<int, std::vector<TimelineSegment>>;
 /// The index of the segment for a packet at that byte position, given the previous packet's; -1
 /// before the first segment. A packet without a position stays where the previous one was.
 int FindSegment(std::span<const TimelineSegment> segments, int current, int64_t position);
+
+/// Takes out the streams that only a part of the file has, so that they follow the video's segments.
+/// Laid end to end from time 0, their own would run ahead of the picture.
+void DropPartialStreams(Timeline& timeline, int videoStream);
 
 /// Keeps sound and picture together: where all streams have as many segments as the video, a segment
 /// takes the shift of the video segment that it overlaps, if their lengths agree within 5 %.
