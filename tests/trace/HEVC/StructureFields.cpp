@@ -54,18 +54,19 @@ void CompareProfile(UnitCheck& check, const HEVCProfile& profile, const std::str
 #undef PROFILE_FIELD
 }
 
-void CompareSubLayerHRD(UnitCheck& check, const HEVCSubLayerHRD& buffers, size_t cpb_cnt_minus1, bool hasSubPictures)
+void CompareSubLayerHRD(UnitCheck& check, const HEVCSubLayerHRD& hrd, size_t cpb_cnt_minus1, bool hasSubPictures)
 {
     for (size_t i = 0; i <= cpb_cnt_minus1; ++i)
     {
-        HEVC_ENTRY(buffers, bit_rate_value_minus1, i);
-        HEVC_ENTRY(buffers, cpb_size_value_minus1, i);
+        const HEVCSubLayerHRD::Buffer& buffer = hrd.buffers.at(i);
+        Field(check, At("bit_rate_value_minus1", i), buffer.bit_rate_value_minus1);
+        Field(check, At("cpb_size_value_minus1", i), buffer.cpb_size_value_minus1);
         if (hasSubPictures)
         {
-            HEVC_ENTRY(buffers, cpb_size_du_value_minus1, i);
-            HEVC_ENTRY(buffers, bit_rate_du_value_minus1, i);
+            Field(check, At("cpb_size_du_value_minus1", i), buffer.cpb_size_du_value_minus1);
+            Field(check, At("bit_rate_du_value_minus1", i), buffer.bit_rate_du_value_minus1);
         }
-        HEVC_ENTRY(buffers, cbr_flag, i);
+        Field(check, At("cbr_flag", i), buffer.cbr_flag);
     }
 }
 

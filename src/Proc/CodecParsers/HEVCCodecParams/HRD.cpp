@@ -72,33 +72,34 @@ void Infer(HEVC_HRD& hrd)
 void HEVCSubLayerHRD::Decode(BitsReader& reader, uint8_t cpb_cnt_minus1, bool sub_pic_hrd_params_present_flag)
 {
     Require(cpb_cnt_minus1 < MAX_CPB_COUNT, "cpb_cnt_minus1 out of range");
-    for (size_t i = 0; i <= cpb_cnt_minus1; ++i)
+    buffers.assign(cpb_cnt_minus1 + 1, {});
+    for (Buffer& buffer : buffers)
     {
-        bit_rate_value_minus1[i] = reader.GetUEGolomb();
-        cpb_size_value_minus1[i] = reader.GetUEGolomb();
+        buffer.bit_rate_value_minus1 = reader.GetUEGolomb();
+        buffer.cpb_size_value_minus1 = reader.GetUEGolomb();
         if (sub_pic_hrd_params_present_flag)
         {
-            cpb_size_du_value_minus1[i] = reader.GetUEGolomb();
-            bit_rate_du_value_minus1[i] = reader.GetUEGolomb();
+            buffer.cpb_size_du_value_minus1 = reader.GetUEGolomb();
+            buffer.bit_rate_du_value_minus1 = reader.GetUEGolomb();
         }
-        cbr_flag[i] = reader.GetBit();
+        buffer.cbr_flag = reader.GetBit();
     }
 }
 
 void HEVCSubLayerHRD::Append(H26xBitstreamBuilder& builder, uint8_t cpb_cnt_minus1,
                              bool sub_pic_hrd_params_present_flag) const
 {
-    Require(cpb_cnt_minus1 < MAX_CPB_COUNT, "cpb_cnt_minus1 out of range");
-    for (size_t i = 0; i <= cpb_cnt_minus1; ++i)
+    Require(cpb_cnt_minus1 < MAX_CPB_COUNT && cpb_cnt_minus1 < buffers.size(), "cpb_cnt_minus1 out of range");
+    for (const Buffer& buffer : std::span(buffers).first(cpb_cnt_minus1 + 1))
     {
-        builder.AppendUEGolomb(bit_rate_value_minus1[i]);
-        builder.AppendUEGolomb(cpb_size_value_minus1[i]);
+        builder.AppendUEGolomb(buffer.bit_rate_value_minus1);
+        builder.AppendUEGolomb(buffer.cpb_size_value_minus1);
         if (sub_pic_hrd_params_present_flag)
         {
-            builder.AppendUEGolomb(cpb_size_du_value_minus1[i]);
-            builder.AppendUEGolomb(bit_rate_du_value_minus1[i]);
+            builder.AppendUEGolomb(buffer.cpb_size_du_value_minus1);
+            builder.AppendUEGolomb(buffer.bit_rate_du_value_minus1);
         }
-        builder.AppendBit(cbr_flag[i]);
+        builder.AppendBit(buffer.cbr_flag);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "Proc/CodecParsers/HEVCCodecParams/Limits.h"
 
+#include <vector>
+
 namespace Ostrel::Proc::CodecParsers {
 
 class BitsReader;
@@ -12,11 +14,17 @@ struct HEVCSubLayerHRD
 {
     static constexpr uint8_t MAX_CPB_COUNT = 32;
 
-    std::array<uint32_t, MAX_CPB_COUNT> bit_rate_value_minus1;
-    std::array<uint32_t, MAX_CPB_COUNT> cpb_size_value_minus1;
-    std::array<uint32_t, MAX_CPB_COUNT> cpb_size_du_value_minus1;
-    std::array<uint32_t, MAX_CPB_COUNT> bit_rate_du_value_minus1;
-    std::array<uint8_t, MAX_CPB_COUNT> cbr_flag;
+    struct Buffer
+    {
+        uint32_t bit_rate_value_minus1;
+        uint32_t cpb_size_value_minus1;
+        uint32_t cpb_size_du_value_minus1;
+        uint32_t bit_rate_du_value_minus1;
+        uint8_t cbr_flag;
+    };
+
+    /// As many as were read: a VPS of under a kilobyte can hold fourteen thousand of these structures.
+    std::vector<Buffer> buffers;
 
     void Decode(BitsReader& reader, uint8_t cpb_cnt_minus1, bool sub_pic_hrd_params_present_flag);
     void Append(H26xBitstreamBuilder& builder, uint8_t cpb_cnt_minus1, bool sub_pic_hrd_params_present_flag) const;

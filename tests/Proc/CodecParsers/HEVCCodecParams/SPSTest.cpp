@@ -205,6 +205,7 @@ TEST(HEVCSPS, IsNotWrittenWithACountBeyondItsArrayOrAnExtensionThatWasNotKept)
         {[](HEVC_SPS& sps) { sps.st_ref_pic_set[0].num_negative_pics = 16; }, "Too many refs in a short term RPS"},
         {[](HEVC_SPS& sps) { sps.st_ref_pic_set[1].num_negative_pics = 255; }, "num_delta_pocs out of range"},
         {[](HEVC_SPS& sps) { sps.num_long_term_ref_pics_sps = 33; }, "Too many long term ref pics"},
+        {[](HEVC_SPS& sps) { sps.vui.hrd_parameters.cpb_cnt_minus1[0] = 31; }, "cpb_cnt_minus1 out of range"},
         {[](HEVC_SPS& sps) { sps.vui.hrd_parameters.cpb_cnt_minus1[0] = 32; }, "cpb_cnt_minus1 out of range"},
         {[](HEVC_SPS& sps) { sps.sps_num_palette_predictor_initializers_minus1 = 128; },
          "sps_num_palette_predictor_initializers out of range"},
