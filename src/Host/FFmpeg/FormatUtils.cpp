@@ -66,7 +66,7 @@ bool IsStillHEIF(const AVFormatContext* context)
 
 std::string GetContainerFormat(AVFormatContext* context)
 {
-    const std::string demuxer = context->iformat->name;
+    std::string demuxer = context->iformat->name;
     if (demuxer == IFormatFile::FORMAT_ISOBMFF)
         return NameByBrand(GetMajorBrand(context));
     if (demuxer == "matroska,webm")

@@ -176,7 +176,7 @@ void Dravik::GetFirstPackets()
 
     std::vector<PacketPtr> firstPackets;
     std::vector<PacketPtr> furtherPackets;
-    for (PacketPtr packet; !allSeen() && (packet = read());)
+    while (PacketPtr packet = allSeen() ? nullptr : read())
     {
         const uint32_t stream = packet->stream_index;
         SetStreamCount(std::max(m_streamCount, stream + 1));
@@ -196,7 +196,7 @@ void Dravik::GetFirstPackets()
     // An AAC stream that was cut out of a broadcast can begin with a packet that has no header.
     for (auto packet = furtherPackets.begin(); packet != furtherPackets.end() && !HasAllAACConfigs(); ++packet)
         configureFrom(*packet);
-    for (PacketPtr packet; !HasAllAACConfigs() && (packet = read());)
+    while (const PacketPtr packet = HasAllAACConfigs() ? nullptr : read())
         configureFrom(packet);
 }
 
