@@ -111,3 +111,7 @@ encode -i utf8.srt clip.ass
 replace clip.ass "b'v4.00+'" "b'v4.00'" >clip.ssa
 encode -i clip.mp4 -i utf8.srt -map 0 -map 0:a -map 1 -c copy -metadata:s:s language=rus -metadata:s:s title=a/b \
     -disposition:a:0 0 -disposition:a:1 default tracks.mkv
+
+# An AVI file whose stream header has 16000 ticks a second for sound of 8000 samples a second.
+encode -f lavfi -i sine=r=8000:d=2.048 -c:a pcm_s16le overlapping.avi
+replace overlapping.avi "b'\x01\0\0\0\x40\x1f\0\0'" "b'\x01\0\0\0\x80\x3e\0\0'"

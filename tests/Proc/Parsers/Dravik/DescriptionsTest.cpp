@@ -1,5 +1,9 @@
 #include "Containers.h"
 
+extern "C" {
+#include <libavutil/spherical.h>
+}
+
 namespace Ostrel::Test {
 namespace {
 
@@ -119,6 +123,64 @@ TEST(StreamDescription, Orientation)
               DisplayMatrix({0, -ONE, 0, ONE, 0, 0, 0, 96 * ONE, 1 << 30}));
     EXPECT_EQ(Video(Open(Clip("orientation-6.jpg")))->GetDisplayMatrix(), DisplayMatrix(ImageOrientation::RightTop));
     EXPECT_FALSE(Video(Open(Clip("still.jpg")))->GetDisplayMatrix());
+}
+
+void AddSideData(AVCodecParameters& parameters, AVPacketSideDataType type, const void* data, size_t size)
+{
+    const AVPacketSideData* entry =
+        av_packet_side_data_new(&parameters.coded_side_data, &parameters.nb_coded_side_data, type, size, 0);
+    std::memcpy(entry->data, data, size);
+}
+
+/// A Matroska file with the picture of still.jpg as cropped 360-degree video, and an empty DVB subtitle
+/// track. The ffmpeg command can make none of these.
+void MuxPanorama(const std::string& path)
+{
+    AVFormatContext* output = nullptr;
+    ASSERT_GE(avformat_alloc_output_context2(&output, nullptr, nullptr, path.c_str()), 0);
+    const std::unique_ptr<AVFormatContext, decltype(&avformat_free_context)> owner(output, avformat_free_context);
+
+    const ParserPtr still = Open(Clip("still.jpg"));
+    AVCodecParameters& video = *avformat_new_stream(output, nullptr)->codecpar;
+    video.codec_type = AVMEDIA_TYPE_VIDEO;
+    video.codec_id = AV_CODEC_ID_MJPEG;
+    video.width = Video(still)->GetFrameInfo().width;
+    video.height = Video(still)->GetFrameInfo().height;
+
+    AVSphericalMapping sphere{};
+    sphere.projection = AV_SPHERICAL_EQUIRECTANGULAR;
+    sphere.yaw = 90 << 16;
+    sphere.pitch = -(30 << 16);
+    AddSideData(video, AV_PKT_DATA_SPHERICAL, &sphere, sizeof sphere);
+    const Bytes topBottomLeftRight = Hex("02000000 04000000 06000000 08000000");
+    AddSideData(video, AV_PKT_DATA_FRAME_CROPPING, topBottomLeftRight.data(), topBottomLeftRight.size());
+
+    AVCodecParameters& subtitles = *avformat_new_stream(output, nullptr)->codecpar;
+    subtitles.codec_type = AVMEDIA_TYPE_SUBTITLE;
+    subtitles.codec_id = AV_CODEC_ID_DVB_SUBTITLE;
+
+    const Proc::PacketPtr picture = still->GetNextAVPacket();
+    picture->duration = 1000;
+    ASSERT_GE(avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE), 0);
+    EXPECT_GE(avformat_write_header(output, nullptr), 0);
+    EXPECT_GE(av_write_frame(output, picture.get()), 0);
+    EXPECT_GE(av_write_trailer(output), 0);
+    avio_closep(&output->pb);
+}
+
+TEST(StreamDescription, SphereCroppingAndTheCanvasOfDvbSubtitles)
+{
+    const TempFolder folder;
+    ASSERT_NO_FATAL_FAILURE(MuxPanorama(folder / "panorama.mkv"));
+    const ParserPtr parser = Open(folder / "panorama.mkv");
+
+    const auto video = Video(parser);
+    EXPECT_EQ(video->GetFrameCropping(), (FrameCropping{.top = 2, .bottom = 4, .left = 6, .right = 8}));
+    ASSERT_TRUE(video->GetSphericalInfo());
+    EXPECT_EQ(video->GetSphericalInfo()->yaw, 90 << 16);
+    EXPECT_EQ(video->GetSphericalInfo()->pitch, -(30 << 16));
+    EXPECT_EQ(Subtitle(parser, 1)->GetDVBWidth(), video->GetFrameInfo().width);
+    EXPECT_EQ(Subtitle(parser, 1)->GetDVBHeight(), video->GetFrameInfo().height);
 }
 
 TEST(StreamDescription, ConfigurationFromTheFirstPacket)

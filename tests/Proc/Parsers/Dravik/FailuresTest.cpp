@@ -60,8 +60,7 @@ TEST_F(OpenFailure, AnUnknownFormatKeepsItsTypeTagsAndPlaceAcrossTheBoundary)
         EXPECT_EQ(Get<TagTranscodingErrorCode>(failure), 39);
         EXPECT_EQ(Get<TagFilename>(failure), path);
         EXPECT_THAT(Get<TagCallStack>(failure).value_or(""), HasSubstr("libdravik.so"));
-        EXPECT_THAT(*Get<boost::throw_file>(failure),
-                    testing::MatchesRegex("([^/].*/)?Proc/Parsers/Dravik/Dravik.cpp"));
+        EXPECT_STREQ(*Get<boost::throw_file>(failure), "Proc/Parsers/Dravik/Dravik.cpp");
         EXPECT_STREQ(*Get<boost::throw_function>(failure), "Open");
         EXPECT_THAT(m_tracker.Take(), ElementsAre("file_open_error|Unsupported format .xyz|"));
 

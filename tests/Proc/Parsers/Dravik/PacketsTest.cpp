@@ -105,6 +105,32 @@ TEST(Timestamps, ATrackThatAppearsLateInAVobIsKeptAndStartsLate)
     EXPECT_EQ(FindLostPackets(*Open(Clip("late-track.vob")), ReadPlainly(Clip("late-track.vob"))), "");
 }
 
+// The stream header claims twice the rate, so each packet begins halfway through the one before.
+TEST(Timestamps, OverlappingAviAudioIsLaidEndToEndAndSeeksOnlyToTheStart)
+{
+    const ParserPtr parser = Open(Clip("overlapping.avi"));
+    for (int round = 0; round < 2; ++round)
+    {
+        int64_t samples = 0;
+        for (const DataPacketPtr& packet : ReadToEnd(*parser))
+        {
+            EXPECT_EQ(packet->GetPts(), samples * SECOND / 8000);
+            samples += packet->GetAVPacket()->size / 2;
+        }
+        EXPECT_EQ(samples, 16'384);
+        parser->Seek(0, SECOND / 2);
+    }
+}
+
+TEST(Timestamps, ASeekBackIsNoOverlapOfAviAudio)
+{
+    const ParserPtr parser = Open(Clip("clip.avi"));
+    while (parser->GetNextPacket()->GetMediaType() != MediaType::Audio)
+        continue;
+    parser->Seek(0, 0);
+    EXPECT_EQ(ReadToEnd(*parser, 1).front()->GetPts(), 0);
+}
+
 TEST(Timestamps, RawMpegVideoRunsOnBetweenItsBFrames)
 {
     const auto packets = ReadToEnd(*Open(Clip("b-frames.m2v")));
