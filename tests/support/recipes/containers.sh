@@ -113,5 +113,5 @@ encode -i clip.mp4 -i utf8.srt -map 0 -map 0:a -map 1 -c copy -metadata:s:s lang
     -disposition:a:0 0 -disposition:a:1 default tracks.mkv
 
 # An AVI file whose stream header has 16000 ticks a second for sound of 8000 samples a second.
-encode -f lavfi -i sine=r=8000:d=2.048 -c:a pcm_s16le overlapping.avi
-replace overlapping.avi "b'\x01\0\0\0\x40\x1f\0\0'" "b'\x01\0\0\0\x80\x3e\0\0'"
+encode -f lavfi -i sine=r=8000:d=2.048 -c:a pcm_s16le pcm.avi
+replace pcm.avi "b'\x01\0\0\0\x40\x1f\0\0'" "b'\x01\0\0\0\x80\x3e\0\0'" >overlapping.avi
