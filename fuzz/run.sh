@@ -17,7 +17,7 @@ export UBSAN_OPTIONS=print_stacktrace=1
 export ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer-19)
 
 run_target() {
-    local name=$1 work=$build/fuzz/work/$1 seeds options
+    local name=$1 work=$build/fuzz/runs/$1 seeds options
     source "$build/fuzz/targets/$name"
     rm -rf "$work/seeds"
     mkdir -p "$work/seeds" "$work/corpus"

@@ -64,6 +64,22 @@ TEST(DVDReader, AgreesWithLsdvd)
     }
 }
 
+TEST(DVDReader, BelievesAChainsOwnDurationWhereItsCellsBearItOut)
+{
+    // Title 1 has cells of 20 s in all. Its chain begins with its program and cell counts and its time code.
+    const Bytes chainHead = Hex("00 00 04 04 00 00 20 40");
+    for (const auto& [timeCode, duration] : {std::pair{"00 00 20 41", 20'040'000}, {"01 00 00 40", 20'000'000}})
+    {
+        const DiscCopy disc;
+        Bytes file = ReadFile(disc.File("VTS_01_0.IFO"));
+        const auto chain = std::ranges::search(file, chainHead);
+        ASSERT_FALSE(chain.empty());
+        std::ranges::copy(Hex(timeCode), chain.begin() + 4);
+        WriteFile(disc.File("VTS_01_0.IFO"), file);
+        EXPECT_EQ(OpenReader(disc.Path())->GetTitleDuration(1), duration) << timeCode;
+    }
+}
+
 TEST(DVDReader, TakesThePreviewWhereItIsAskedFor)
 {
     const auto reader = OpenReader(DiscImage());

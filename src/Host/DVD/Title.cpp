@@ -8,6 +8,7 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -43,7 +44,7 @@ namespace ChainEntry {
 constexpr size_t OFFSET = 4, SIZE = 8;
 }
 namespace Chain {
-constexpr size_t PROGRAM_COUNT = 2, CELL_COUNT = 3, AUDIO_STREAMS = 0x0C, SUBTITLE_STREAMS = 0x1C;
+constexpr size_t PROGRAM_COUNT = 2, CELL_COUNT = 3, DURATION = 4, AUDIO_STREAMS = 0x0C, SUBTITLE_STREAMS = 0x1C;
 constexpr size_t PROGRAM_MAP = 0xE6, CELLS = 0xE8;
 } // namespace Chain
 namespace CellEntry {
@@ -140,13 +141,17 @@ bool IsFurtherAngle(const Record& cell)
     return category >> 6 > FIRST_OF_BLOCK && (category >> 4 & 3) == ANGLE_BLOCK;
 }
 
+int64_t ReadDuration(const Record& time)
+{
+    return TimeCodeToTicks(time.U8(0), time.U8(1), time.U8(2), time.U8(3));
+}
+
 Cell ReadCell(const Record& cell)
 {
     constexpr uint8_t INTERLEAVED = 0x04;
-    const Record time = cell.At(CellEntry::DURATION);
     return {.firstSector = cell.U32(CellEntry::FIRST_SECTOR),
             .lastSector = cell.U32(CellEntry::LAST_SECTOR),
-            .duration = TimeCodeToTicks(time.U8(0), time.U8(1), time.U8(2), time.U8(3)),
+            .duration = ReadDuration(cell.At(CellEntry::DURATION)),
             .interleaved = (cell.U8(CellEntry::CATEGORY) & INTERLEAVED) != 0};
 }
 
@@ -158,6 +163,7 @@ void AddCells(Title& title, const Record& chain, size_t firstProgram)
 
     const size_t firstCell = std::max<size_t>(chain.At(chain.U16(Chain::PROGRAM_MAP)).U8(firstProgram - 1), 1);
     const Record cells = chain.At(chain.U16(Chain::CELLS));
+    int64_t played = 0;
     for (size_t number = firstCell; number <= chain.U8(Chain::CELL_COUNT) && title.cells.size() < MAX_CELLS; ++number)
     {
         const Record entry = cells.At((number - 1) * CellEntry::SIZE);
@@ -165,8 +171,13 @@ void AddCells(Title& title, const Record& chain, size_t firstProgram)
         if (IsFurtherAngle(entry) || cell.lastSector < cell.firstSector)
             continue;
         title.cells.push_back(cell);
-        title.duration += cell.duration;
+        played += cell.duration;
     }
+
+    // The chain's own figure is what players show; its cells are rounded one by one. It is no good where
+    // the title enters the chain midway.
+    const int64_t stated = ReadDuration(chain.At(Chain::DURATION));
+    title.duration += std::abs(stated - played) < TICKS_PER_SECOND / 2 ? stated : played;
 }
 
 // A title plays the program chains that its chapters name, each once. Most titles have a single one.

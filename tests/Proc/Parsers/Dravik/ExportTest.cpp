@@ -38,6 +38,7 @@ TEST(Registrator, RegistersTheFactoriesAndThenACreatorForEachFormat)
     reinterpret_cast<void (*)(IParserRegistry*)>(dlsym(library, "Registrator"))(&registry);
 
     EXPECT_THAT(registry.calls, ElementsAre("detector", "DVD reader", ImplNames::FFMPEG, "creators"));
+    EXPECT_EQ(Plugin().GetFormatDetector(), &DetectFileInputFormat);
     EXPECT_EQ(registry.creators.size(), GetFFMPEGSupportedInputFormats().size());
     for (const auto& [name, creator] : registry.creators)
     {
