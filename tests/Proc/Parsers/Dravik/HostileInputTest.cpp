@@ -4,6 +4,7 @@
 #include <malloc.h>
 
 #include <future>
+#include <thread>
 
 namespace Ostrel::Test {
 namespace {
@@ -98,10 +99,11 @@ TEST(Resources, AThousandOpensLeaveNothingBehind)
     };
     const auto countDescriptors = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), {}); };
 
-    openAndClose(20); // fills the caches of the libraries and of the allocator
+    // The allocator counts the freed blocks that it keeps for a thread as used, until that thread ends.
+    std::thread(openAndClose, 20).join(); // fills the caches of the libraries
     const auto descriptors = countDescriptors();
     const size_t memory = mallinfo2().uordblks;
-    openAndClose(200);
+    std::thread(openAndClose, 200).join();
 
     EXPECT_EQ(countDescriptors(), descriptors);
     EXPECT_TRUE(temporary.IsEmpty());
