@@ -1,9 +1,24 @@
 #include "Host/FFmpeg/Packets.h"
 
 #include <climits>
+#include <new>
 #include <ostream>
 
 namespace Ostrel::Proc {
+namespace {
+
+// av_packet_alloc asks for aligned memory, which the C library serves by its slow road: that cost more
+// than all the rest that the parser does for a packet. av_realloc doesn't, and is freed the same way.
+AVPacket* AllocatePacket()
+{
+    void* memory = av_realloc(nullptr, sizeof(AVPacket));
+    AVPacket* packet = memory ? new (memory) AVPacket() : nullptr;
+    if (packet)
+        av_packet_unref(packet); // sets the defaults
+    return packet;
+}
+
+} // namespace
 
 void ReleasePacket(AVPacket** packet)
 {
@@ -12,7 +27,7 @@ void ReleasePacket(AVPacket** packet)
 
 PacketPtr CreatePacket(size_t size)
 {
-    PacketPtr packet(av_packet_alloc());
+    PacketPtr packet(AllocatePacket());
     if (!packet || size > INT_MAX || (size > 0 && av_new_packet(packet.get(), static_cast<int>(size)) < 0))
         return nullptr;
     return packet;
