@@ -14,5 +14,5 @@ as_root() {
 
 exec >&2
 echo "==> Installing" $missing
-as_root apt-get update || echo "==> Some package sources are unreachable; trying with the others"
-as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+as_root apt-get -o DPkg::Lock::Timeout=600 update || echo "==> Some package sources are unreachable; trying with the others"
+as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends $missing
