@@ -71,6 +71,23 @@ TEST(ParserCreator, GivesARawStreamTheConfiguredFrameRate)
     EXPECT_EQ(Open(source, settings)->GetDuration(), 2 * SECOND);
 }
 
+// A host that passes SettingsParser() relies on these: the longest stream's duration, each stream's
+// own duration, a detected character set, and 25 frames a second for raw video.
+TEST(DefaultSettings, AreWhatAHostExpects)
+{
+    const SettingsParser defaults;
+    EXPECT_EQ(Open(Clip("uneven-live.mkv"), Access::Path, defaults)->GetDuration(), 3 * SECOND);
+
+    const ParserPtr uneven = Open(Clip("uneven.mov"), Access::Path, defaults);
+    EXPECT_EQ(std::pair(uneven->GetStreamDuration(0), uneven->GetStreamDuration(1)), std::pair(2 * SECOND, 3 * SECOND));
+    EXPECT_EQ(Subtitle(Open(Clip("cp1251.srt"), Access::Path, defaults))->GetCharsetEncoding(), "WINDOWS-1251");
+
+    const ParserPtr raw =
+        Plugin().GetParserCreator("hevc")->CreateParser(CreatePathSource(Clip("untimed.hevc")), defaults);
+    EXPECT_EQ(Video(raw)->GetFrameRate(), 25);
+    EXPECT_EQ(raw->GetDuration(), 2 * SECOND);
+}
+
 TEST(ParserFactory, RefusesADvdPathWithoutATitle)
 {
     EXPECT_EQ(RaisedMessage<ParserException>([] { Open("discs/dvd://film"); }),
