@@ -206,6 +206,8 @@ MediaType Dravik::GetPacketMediaType(const AVStream& stream)
 /// Gives each packet the latest palette of its stream, so that decoding can start at any of them.
 void Dravik::CarryPalette(AVPacket& packet)
 {
+    if (static_cast<size_t>(packet.stream_index) >= m_palettes.size())
+        return;
     std::vector<uint8_t>& palette = m_palettes[packet.stream_index];
     size_t size = 0;
     const uint8_t* own =

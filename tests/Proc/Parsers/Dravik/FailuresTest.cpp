@@ -173,7 +173,7 @@ TEST_F(OpenFailure, ACompressedSwfThatIsGoneWhenItHasToBeOpenedAgain)
 
 TEST(Close, LetsGoOfTheSourceAndLeavesEmptyAnswers)
 {
-    for (const char* name : {"clip.mp4", "compressed.swf", "two-cells.vob"})
+    for (const char* name : {"clip.mp4", "compressed.swf", "two-cells.vob", "raw.h264", "clip.asf", "clip.avi"})
     {
         const auto source = FakeSource::Create(ReadFile(Clip(name)));
         const ParserPtr parser = Open(source);
@@ -185,13 +185,18 @@ TEST(Close, LetsGoOfTheSourceAndLeavesEmptyAnswers)
         EXPECT_EQ(ToBytes(packet->GetPayload()->GetBytes()), payload);
 
         EXPECT_EQ(parser->GetDuration(), 0);
+        EXPECT_EQ(parser->GetStreamDuration(0), 0);
         EXPECT_EQ(parser->GetFileSize(), 0);
+        EXPECT_FALSE(parser->GetFormatFile());
         EXPECT_EQ(parser->GetStreamCount(), 0u);
         EXPECT_EQ(parser->GetStreamMediaType(0), MediaType::None);
         EXPECT_EQ(parser->GetMainStreamIndex(), -1);
         EXPECT_FALSE(parser->GetFormatCodec(0));
+        EXPECT_TRUE(parser->GetSourceProperty().GetString().empty());
         EXPECT_FALSE(parser->GetNextPacket());
         EXPECT_FALSE(parser->GetNextAVPacket());
+        EXPECT_NO_THROW(parser->CompleteStreamInfo());
+        EXPECT_EQ(parser->GetDuration(), 0);
         EXPECT_THROW(parser->Seek(0, 0), Exception);
     }
 }
