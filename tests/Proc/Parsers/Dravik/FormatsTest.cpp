@@ -2,6 +2,7 @@
 
 #include "Containers.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 namespace Ostrel::Test {
@@ -89,6 +90,9 @@ protected:
                   expected.value("pix_fmt", ""));
         EXPECT_EQ(video->GetCoverFlag(), expected["disposition"]["attached_pic"] == 1);
         EXPECT_EQ(video->GetImageFlag(), m_case.milliseconds == 0);
+        const auto& frame = video->GetFrameInfo();
+        EXPECT_EQ(fmt::format("{}:{}", frame.pixelAspectNum, frame.pixelAspectDen),
+                  expected.value("sample_aspect_ratio", "1:1"));
         if (!video->GetCoverFlag())
         {
             EXPECT_EQ(testing::PrintToString(video->GetFrameRate()), expected.value("avg_frame_rate", ""));
@@ -119,6 +123,11 @@ TEST_P(Formats, IsDescribedAsFfprobeDescribesIt)
         const std::string type = expected["codec_type"];
         const std::string codec = m_path.ends_with(".ssa") ? "ssa" : expected["codec_name"];
         EXPECT_EQ(m_parser->GetFormatCodec(stream)->GetCodecID(), type == "data" ? "" : codec);
+        if (type == "audio" || type == "subtitle")
+        {
+            EXPECT_EQ(m_parser->GetFormatCodec(stream)->GetLanguage(),
+                      expected.value("/tags/language"_json_pointer, ""));
+        }
         if (type == "video")
             ExpectVideo(stream, expected);
         else if (type == "audio")
