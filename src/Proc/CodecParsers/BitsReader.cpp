@@ -90,11 +90,17 @@ bool BitsReader::MoreRBSPData() const
 
 bool BitsReader::MoreRBSPDataBeforePadding() const
 {
-    BitsReader unpadded(m_data, m_size);
+    BitsReader unpadded(m_data, UnpaddedSize());
     unpadded.m_position = m_position;
-    while (unpadded.BitsRemaining() > 8 && m_data[unpadded.m_size - 1] == 0)
-        --unpadded.m_size;
     return unpadded.MoreRBSPData();
+}
+
+size_t BitsReader::UnpaddedSize() const
+{
+    size_t size = m_size;
+    while (size * 8 > m_position + 8 && m_data[size - 1] == 0)
+        --size;
+    return size;
 }
 
 uint64_t BitsReader::LoadLastBytes() const

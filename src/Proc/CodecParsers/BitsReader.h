@@ -103,6 +103,9 @@ public:
     /// The same for a unit of a byte stream, which may have trailing_zero_8bits behind that byte.
     bool MoreRBSPDataBeforePadding() const;
 
+    /// BitsRemaining without such trailing zero bytes, down to the last byte at most.
+    size_t BitsRemainingBeforePadding() const { return UnpaddedSize() * 8 - m_position; }
+
 private:
     static constexpr std::string_view END_OF_STREAM = "End of stream";
 
@@ -125,6 +128,7 @@ private:
     }
 
     uint64_t LoadLastBytes() const;
+    size_t UnpaddedSize() const;
     size_t SkipZeroBits();
     void Advance(size_t count) { m_position += std::min(count, BitsRemaining()); }
 

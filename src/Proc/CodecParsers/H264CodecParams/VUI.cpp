@@ -43,8 +43,9 @@ void H264_VUI::Decode(BitsReader& reader)
 {
     header.Decode(reader);
 
-    // Some encoders end the SPS here: what looks like timing_info_present_flag is the stop bit.
-    if (reader.ShowBits1() && reader.BitsRemaining() < 10)
+    // Some encoders end the SPS here: what looks like timing_info_present_flag is the stop bit. Zeros
+    // that pad a byte stream may follow it.
+    if (reader.ShowBits1() && reader.BitsRemainingBeforePadding() < 10)
         return;
 
     timing_info_present_flag = reader.GetBit();

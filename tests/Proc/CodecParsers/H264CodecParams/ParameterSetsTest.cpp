@@ -45,9 +45,15 @@ TEST(H264SPS, RareSyntaxAgreesWithFFmpeg)
 
 TEST(H264SPS, AcceptsTheVUIsOfCarelessEncoders)
 {
-    const H264_SPS headerOnly = DecodeSPS(SPSSyntax{.vui = "1 1 u8=14 000"}.Make());
-    EXPECT_EQ(headerOnly.vui.header.aspect_ratio_idc, 14);
-    EXPECT_FALSE(headerOnly.vui.timing_info_present_flag);
+    // Also where zeros that pad a byte stream follow the stop bit.
+    for (const size_t zeros : {0, 1, 3})
+    {
+        Bytes unit = SPSSyntax{.vui = "1 1 u8=14 000"}.Make();
+        unit.resize(unit.size() + zeros);
+        const H264_SPS headerOnly = DecodeSPS(unit);
+        EXPECT_EQ(headerOnly.vui.header.aspect_ratio_idc, 14) << zeros;
+        EXPECT_FALSE(headerOnly.vui.timing_info_present_flag) << zeros;
+    }
 
     // The stop bit is the unit's last, and is taken for pic_struct_present_flag.
     const H264_SPS unfinished =
