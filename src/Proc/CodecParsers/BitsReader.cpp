@@ -62,11 +62,21 @@ int32_t BitsReader::GetSEGolomb()
 
 uint32_t BitsReader::GetUVLC()
 {
-    for (size_t zeros = 0; zeros < 32; ++zeros)
+    constexpr size_t MAX_ZEROS = 32;
+
+    // The word has zeros past the end, which count as leading zeros, so a 1 in it is a bit of the data.
+    const auto zeros = std::min<size_t>(std::countl_zero(ShowWord()), MAX_ZEROS);
+    if (zeros < MAX_ZEROS)
     {
-        if (GetBit())
-            return GetBits<uint32_t>(zeros) + (1U << zeros) - 1;
+        Advance(zeros + 1);
+        return GetBits<uint32_t>(zeros) + (1U << zeros) - 1;
     }
+
+    // 32 zeros give the largest value, and the rest of the code stays unread.
+    const bool complete = BitsRemaining() >= MAX_ZEROS;
+    Advance(MAX_ZEROS);
+    if (!complete)
+        HasBits(1, {END_OF_STREAM, "ShowBits1"});
     return UINT32_MAX;
 }
 
