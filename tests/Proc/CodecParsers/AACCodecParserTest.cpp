@@ -34,14 +34,16 @@ Bytes MuxedConfig(const std::string& path)
 
 TEST(AAC, ConfigurationsAndFramesAgreeWithFFmpeg)
 {
-    for (const std::string name : {"stereo", "main", "surround", "pce"})
+    for (const std::string name : {"stereo", "main", "surround", "pce", "quad"})
     {
         SCOPED_TRACE(name);
         const std::string path = Fixture("records/" + name + ".aac");
         const Bytes frame = FirstADTSFrame(path);
         const auto packet = MakePacket(frame);
         const Bytes config = MuxedConfig(path);
-        EXPECT_EQ(ToBytes(ADTSDataToASCData(ExtractADTSHeader(packet->GetAVPacket()))->GetBytes()), config);
+        const Bytes ours = ToBytes(ADTSDataToASCData(ExtractADTSHeader(packet->GetAVPacket()))->GetBytes());
+        EXPECT_EQ(ours, config);
+        EXPECT_EQ(ours, MuxedCodecPrivate(path));
 
         const auto bare = RemoveADTSHeader(packet);
         const Bytes samples = MuxedBox(path, "mdat");

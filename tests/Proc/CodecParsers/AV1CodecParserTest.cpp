@@ -19,7 +19,9 @@ TEST(AV1, SequenceHeadersAndRecordsAgreeWithFFmpeg)
         EXPECT_TRUE(report.IsClean()) << report;
 
         const auto parser = AV1Parser::CreateFromBlob(Proc::BlobFF::Create(FirstIVFFrame(path)));
-        EXPECT_EQ(ToBytes(parser->ConvertToAV1C()->GetBlob()->GetBytes()), MuxedBox(path, "av1C")) << name;
+        const Bytes ours = ToBytes(parser->ConvertToAV1C()->GetBlob()->GetBytes());
+        EXPECT_EQ(ours, MuxedBox(path, "av1C")) << name;
+        EXPECT_EQ(ours, MuxedCodecPrivate(path)) << name;
     }
 }
 

@@ -24,4 +24,5 @@ video vp9-12bit 64x48 yuv444p12le $vp9 -colorspace bt470bg
 encode -f lavfi -i sine=d=0.2 -ac 2 stereo.aac \
     -ac 1 -ar 8000 -profile:a aac_main main.aac \
     -ac 6 -ar 48000 surround.aac \
-    -ac 4 -aac_pce 1 pce.aac
+    -ac 4 -aac_pce 1 pce.aac \
+    -af aformat=channel_layouts=quad -aac_pce 1 quad.aac
