@@ -132,6 +132,9 @@ TEST(AAC, BadDataIsRefused)
     EXPECT_EQ(RaisedMessage([] { RemoveADTSHeader(MakePacket(Hex("ff f1 50"))); }),
               "The packet is smaller than header to remove");
     EXPECT_EQ(RaisedMessage([] { SampleRateToSamplingIndex(44000); }), "Invalid sample rate value");
+    EXPECT_EQ(RaisedMessage([] { SamplingIndexToSampleRate(16); }), "Invalid sample rate index");
+    EXPECT_EQ(RaisedMessage([] { InsertADTSHeader(MakePacket(Hex("21 10")), HexBlob("ff f1 50 80 00 1f"), true); }),
+              "Given ADTS header is not valid. Frame length cannot be set.");
 }
 
 } // namespace
