@@ -57,6 +57,24 @@ bool IsDeliberate(const std::string& refusal, const UnitCheck& check, const H264
     return false;
 }
 
+// Counts the kinds of slices that a run saw, so that a test can tell that its streams hold each kind.
+void TallyKinds(UnitCheck& check, const H264SliceHeader& header)
+{
+    const H264SliceKind kind = header.GetKind();
+    if (kind == H264_SLICE_B && header.nal_ref_idc != 0)
+        check.Tally("H.264 slices of B pictures that others refer to");
+    if ((kind == H264_SLICE_B && header.pps->weighted_bipred_idc == 1) ||
+        ((kind == H264_SLICE_P || kind == H264_SLICE_SP) && header.pps->weighted_pred_flag))
+        check.Tally("H.264 slices with explicit weights");
+    if (header.first_mb_in_slice > 0)
+        check.Tally("H.264 slices after the first of their picture");
+    if (header.field_pic_flag)
+        check.Tally("H.264 slices of fields");
+    else if (header.sps->mb_adaptive_frame_field_flag)
+        check.Tally("H.264 slices of frames with field macroblock pairs");
+    check.Tally(header.pps->entropy_coding_mode_flag ? "H.264 CABAC slices" : "H.264 CAVLC slices");
+}
+
 void RewriteSPS(UnitCheck& check, const H264_SPS& sps)
 {
     if (sps.seq_scaling_matrix_present_flag)
@@ -207,6 +225,7 @@ private:
         slice.Decode(unit.bytes, m_store);
         CompareSliceHeader(check, *DecodeFromPrefix(check, slice));
         check.Tally("H.264 slice headers");
+        TallyKinds(check, slice);
         if (unit.IsRefused())
             return;
         check.Derived("the slice kind", GetH264SliceType(unit.bytes), slice.slice_type % 5);

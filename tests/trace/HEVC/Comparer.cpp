@@ -56,6 +56,24 @@ bool HasReplacedProfile(const TracedUnit& unit, const HEVC_PTL& ptl)
     return ptl.general_profile.profile_idc != 0 && isZero("general_profile_idc");
 }
 
+// Counts the kinds of slices that a run saw, so that a test can tell that its streams hold each kind.
+void TallyKinds(UnitCheck& check, const HEVCSliceHeader& slice, const HEVC_PPS& pps, const HEVC_SPS& sps)
+{
+    const auto type = static_cast<int>(check.Unit().type);
+    if (!slice.first_slice_segment_in_pic_flag)
+        check.Tally("HEVC slice segments after the first of their picture");
+    if (sps.vui_parameters_present_flag && sps.vui.field_seq_flag)
+        check.Tally("HEVC slice segments of fields");
+    if (slice.dependent_slice_segment_flag)
+        return;
+    // Types below 16 that are odd are those of sub-layer reference pictures.
+    if (slice.slice_type == HEVC_SLICE_B && type < HEVC_NALU_BLA_W_LP && type % 2 == 1)
+        check.Tally("HEVC slices of B pictures that others refer to");
+    if ((slice.slice_type == HEVC_SLICE_B && pps.weighted_bipred_flag) ||
+        (slice.slice_type == HEVC_SLICE_P && pps.weighted_pred_flag))
+        check.Tally("HEVC slices with weights");
+}
+
 void RewriteSPS(UnitCheck& check, const HEVC_SPS& sps)
 {
     if (sps.IsMultiLayerForm())
@@ -204,8 +222,10 @@ private:
     {
         slice.Decode(check.Unit().bytes, m_store);
         const auto pps = m_store.FindPPS(slice.slice_pic_parameter_set_id);
-        CompareSliceHeader(check, slice, *pps, *m_store.FindSPS(pps->pps_seq_parameter_set_id));
+        const auto sps = m_store.FindSPS(pps->pps_seq_parameter_set_id);
+        CompareSliceHeader(check, slice, *pps, *sps);
         check.Tally("HEVC slice segment headers");
+        TallyKinds(check, slice, *pps, *sps);
     }
 
     HEVC_PS m_store;

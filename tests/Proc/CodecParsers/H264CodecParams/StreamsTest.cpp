@@ -49,8 +49,11 @@ TEST(H264Streams, AreReadAsFFmpegReadsThemAndWrittenAgain)
     EXPECT_EQ(report.files, std::size(STREAMS));
     EXPECT_EQ(report.refusedUnits, 0U);
     EXPECT_THAT(report.exceptions, testing::IsEmpty());
-    for (const char* kind : {"SPS written again", "CABAC slices written again", "slice headers alone written again",
-                             "recovery point messages", "mastering display messages", "content light level messages"})
+    for (const char* kind :
+         {"SPS written again", "CABAC slices written again", "slice headers alone written again",
+          "recovery point messages", "mastering display messages", "content light level messages", "CAVLC slices",
+          "slices of B pictures that others refer to", "slices with explicit weights",
+          "slices after the first of their picture", "slices of frames with field macroblock pairs"})
         EXPECT_GT(report.tallies[std::string("H.264 ") + kind], 0U) << kind;
 }
 

@@ -36,7 +36,9 @@ TEST(HEVCStreams, AreReadAsFFmpegReadsThemAndWrittenAgain)
     EXPECT_EQ(report.files, std::size(STREAMS));
     EXPECT_EQ(report.refusedUnits, 0U);
     EXPECT_THAT(report.exceptions, testing::IsEmpty());
-    for (const char* kind : {"HEVC VPS", "HEVC SPS written again", "HEVC PPS", "HEVC slice segment headers"})
+    for (const char* kind : {"HEVC VPS", "HEVC SPS written again", "HEVC PPS", "HEVC slice segment headers",
+                             "HEVC slices of B pictures that others refer to", "HEVC slices with weights",
+                             "HEVC slice segments after the first of their picture", "HEVC slice segments of fields"})
         EXPECT_GT(report.tallies[kind], 0U) << kind;
 }
 
