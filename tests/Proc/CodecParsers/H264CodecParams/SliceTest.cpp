@@ -1,5 +1,9 @@
 #include "HandMade.h"
 #include "Proc/CodecParsers/H26xBitstreamBuilder.h"
+#include "support/Judges.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
 
 namespace Ostrel::Test {
 namespace {
@@ -73,6 +77,51 @@ TEST(H264Slice, RareSyntaxAgreesWithFFmpeg)
     };
     for (const auto& [name, syntax] : cases)
         EXPECT_TRUE(AgreesWithFFmpeg({syntax.sps.Make(), syntax.pps.Make(), syntax.Make()})) << name;
+}
+
+// No encoder at hand codes pictures as fields, so this stream is made by hand: 16 x 32 frames of one
+// macroblock per field, CAVLC, the first field in PCM samples and every other one skipped.
+TEST(H264Slice, FieldPicturesAgreeWithFFmpegAndDecode)
+{
+    const SPSSyntax sps{
+        .profile = "u8=77 010000 00 u8=30 ue=0", .order = "ue=0 ue=0 ue=2", .frames = "ue=2 0 ue=0 ue=0 0 0 1 0"};
+    const PPSSyntax pps{.head = "ue=0 ue=0 0 0", .tail = "se=0 se=0 se=0 1 0 0"};
+    std::string samples;
+    for (int i = 0; i < 384; ++i)
+        samples += fmt::format(" u8={}", 16 + (i * 7) % 220);
+
+    // frame_num, field_pic_flag, bottom_field_flag, then pic_order_cnt_lsb.
+    const std::vector<Bytes> units = {
+        sps.Make(),
+        pps.Make(),
+        // An IDR top field: I_PCM behind the zero bits that align it.
+        MakeNalu("65", "ue=0 ue=7 ue=0 u4=0 1 0 ue=0 u6=0 0 0 se=0 ue=1 ue=25 000" + samples),
+        // A P bottom field that refers to the top field of its frame.
+        MakeNalu("41", "ue=0 ue=5 ue=0 u4=0 1 1 u6=1 0 0 0 se=0 ue=1 ue=1"),
+        MakeNalu("41", "ue=0 ue=5 ue=0 u4=1 1 0 u6=4 0 0 0 se=0 ue=1 ue=1"),
+        // Its list begins with the top field before it, picNum 2 below CurrPicNum 3.
+        MakeNalu("41", "ue=0 ue=5 ue=0 u4=1 1 1 u6=5 0 1 ue=0 ue=0 ue=3 0 se=0 ue=1 ue=1"),
+        // Two B fields that no picture refers to, between the two frames.
+        MakeNalu("01", "ue=0 ue=6 ue=0 u4=2 1 0 u6=2 1 0 0 0 se=0 ue=1 ue=1"),
+        MakeNalu("01", "ue=0 ue=6 ue=0 u4=2 1 1 u6=3 1 0 0 0 se=0 ue=1 ue=1"),
+    };
+    Bytes stream;
+    for (const Bytes& unit : units)
+    {
+        stream.insert(stream.end(), {0, 0, 0, 1});
+        stream.insert(stream.end(), unit.begin(), unit.end());
+    }
+    const TempFolder folder;
+    const std::string path = folder / "fields.264";
+    WriteFile(path, stream);
+
+    const Report report = CompareFile(path);
+    EXPECT_TRUE(report.IsClean()) << report;
+    EXPECT_THAT(report.exceptions, testing::IsEmpty());
+    EXPECT_EQ(report.tallies.at("H.264 slices of fields"), 6U) << report;
+    EXPECT_EQ(report.tallies.at("H.264 slice headers alone written again"), 6U) << report;
+    EXPECT_EQ(ProbeStreams(path, "width,height,field_order"), "16,32,tt\n");
+    EXPECT_EQ(DecodeToChecksums(path).size(), 3U);
 }
 
 TEST(H264Slice, RefusesValuesOutOfRange)
