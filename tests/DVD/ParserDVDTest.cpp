@@ -36,7 +36,8 @@ std::vector<std::string> DescribeStreams(Proc::IParser& parser)
         std::string line = fmt::format("{:x} {} {}", codec->GetStreamID(), codec->GetCodecID(), codec->GetLanguage());
         if (const auto* audio = dynamic_cast<const Conf::IFormatCodecAudio*>(codec.get()))
             line += fmt::format(" {}x{}", audio->GetChannels(), audio->GetSampleRate());
-        lines.push_back(line + (codec->GetMainStreamFlag() ? " main" : ""));
+        lines.push_back(line + (codec->GetMainStreamFlag() ? " main" : "") +
+                        (codec->GetDefaultStreamFlag() ? " default" : ""));
     }
     return lines;
 }
@@ -60,15 +61,17 @@ TEST(ParserDVD, DescribesTheStreamsThatTheDiscLists)
 {
     const ParserPtr parser = Open(TitlePath(DiscFolder(), 1));
     EXPECT_THAT(DescribeStreams(*parser),
-                ElementsAre("1e0 mpeg2video  main", "80 ac3 en 1x48000 main", "20 dvd_subtitle en main",
-                            "81 ac3 fr 2x48000", "22 dvd_subtitle de"));
+                ElementsAre("1e0 mpeg2video  main default", "80 ac3 en 1x48000 main default",
+                            "20 dvd_subtitle en main default", "81 ac3 fr 2x48000", "22 dvd_subtitle de"));
     EXPECT_EQ(parser->GetDuration(), 20 * SECOND);
     EXPECT_EQ(parser->GetFileSize(), std::filesystem::file_size(DiscFolder() + "/VIDEO_TS/VTS_01_1.VOB"));
     EXPECT_EQ(parser->GetSourceProperty().GetString(), TitlePath(DiscFolder(), 1));
     EXPECT_EQ(parser->GetFormatFile()->GetEncryption(), "");
 
-    EXPECT_THAT(DescribeStreams(*Open(TitlePath(DiscImage(), 2))), testing::Contains("1c0 mp2 it 1x48000 main"));
-    EXPECT_THAT(DescribeStreams(*Open(TitlePath(DiscImage(), 3))), testing::Contains("a0 pcm_dvd ja 1x48000 main"));
+    EXPECT_THAT(DescribeStreams(*Open(TitlePath(DiscImage(), 2))),
+                testing::Contains("1c0 mp2 it 1x48000 main default"));
+    EXPECT_THAT(DescribeStreams(*Open(TitlePath(DiscImage(), 3))),
+                testing::Contains("a0 pcm_dvd ja 1x48000 main default"));
 
     EXPECT_EQ(Open(TitlePath(DiscFolder() + "/VIDEO_TS", 3))->GetFormatFile()->GetTitle(), "disc");
     EXPECT_EQ(Open(TitlePath(DiscImage(), 3))->GetFormatFile()->GetTitle(), "HOLIDAYS");

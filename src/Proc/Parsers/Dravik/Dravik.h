@@ -84,6 +84,9 @@ protected:
     /// The streams that the host gets to see once the analysis is done.
     virtual uint32_t CountStreamsToExpose() const { return Context()->nb_streams; }
 
+    /// Marks the exposed streams that the container marks, and the first of each type that has no marked one.
+    void ChooseDefaultStreams();
+
     /// Adds a stream that the demuxer has not met yet. Returns its index, or -1 when it can't.
     int AddDVDSubtitleStream(int id);
 
@@ -135,7 +138,6 @@ private:
     void DetectM4PDRM() const;
     bool ProbeStreams();
     void CheckStreamIds();
-    void ChooseDefaultStreams();
     void InspectProgramStream();
     void RepairRawTimeBases();
     void GetFirstPackets();

@@ -187,6 +187,10 @@ void ParserDVD::PutDiscardedStreamsAside()
         newIndices[std::exchange(streams[index]->index, index)] = index;
     RenumberStreamState(newIndices);
     SetStreamCount(streams.size() - std::ranges::count_if(streams, isAside));
+
+    // The first stream of a type, which the host takes for its default, may have been put aside.
+    std::fill(m_defaultStreams.begin(), m_defaultStreams.end(), false);
+    ChooseDefaultStreams();
 }
 
 /// All that the analysis has recorded by the time it calls CompleteStreamInfo.
