@@ -59,10 +59,21 @@ std::string Failure(const std::string& path)
 
 TEST(ParserDVD, DescribesTheStreamsThatTheDiscLists)
 {
+    // Navigation packs whose pack header is damaged must not reach the demuxer either.
+    const DiscCopy damaged;
+    damaged.EditSectors("VTS_01_1.VOB", [](std::span<uint8_t> sector) {
+        if (IsNavigationPack(sector))
+            sector[3] = 0;
+    });
+    for (const std::string& disc : {DiscFolder(), damaged.Path()})
+    {
+        EXPECT_THAT(DescribeStreams(*Open(TitlePath(disc, 1))),
+                    ElementsAre("1e0 mpeg2video  main default", "80 ac3 en 1x48000 main default",
+                                "20 dvd_subtitle en main default", "81 ac3 fr 2x48000", "22 dvd_subtitle de"))
+            << disc;
+    }
+
     const ParserPtr parser = Open(TitlePath(DiscFolder(), 1));
-    EXPECT_THAT(DescribeStreams(*parser),
-                ElementsAre("1e0 mpeg2video  main default", "80 ac3 en 1x48000 main default",
-                            "20 dvd_subtitle en main default", "81 ac3 fr 2x48000", "22 dvd_subtitle de"));
     EXPECT_EQ(parser->GetDuration(), 20 * SECOND);
     EXPECT_EQ(parser->GetFileSize(), std::filesystem::file_size(DiscFolder() + "/VIDEO_TS/VTS_01_1.VOB"));
     EXPECT_EQ(parser->GetSourceProperty().GetString(), TitlePath(DiscFolder(), 1));

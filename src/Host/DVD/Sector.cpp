@@ -141,6 +141,15 @@ bool IsScrambled(Sector sector)
 
 void PrepareForDemuxer(Sector sector, int64_t shift)
 {
+    // A demuxer finds the packets of a navigation pack even behind a damaged pack header.
+    const Bytes pciPacket = sector.subspan(PCI_PACKET_OFFSET);
+    const Bytes dsiPacket = sector.subspan(DSI_PACKET_OFFSET);
+    if (StartsWith(pciPacket, PRIVATE_STREAM_2) && StartsWith(dsiPacket, PRIVATE_STREAM_2))
+    {
+        TurnIntoPadding(pciPacket.first(DSI_PACKET_OFFSET - PCI_PACKET_OFFSET));
+        TurnIntoPadding(dsiPacket);
+    }
+
     ForEachPacket(sector, [shift](Bytes packet) {
         if (packet[3] == PRIVATE_STREAM_2)
             TurnIntoPadding(packet);
