@@ -11,7 +11,11 @@ TEST(DemuxerQueue, KeepsPacketsOnlyForStreamsThatAreRead)
     const auto video = reader->GetStream(0);
     const auto readVideo = [&] {
         for (int count = 0; count < 100; ++count)
-            ASSERT_EQ(video->ReadPacket()->GetStreamIndex(), 0);
+        {
+            const auto packet = video->ReadPacket();
+            ASSERT_TRUE(packet);
+            ASSERT_EQ(packet->GetStreamIndex(), 0);
+        }
     };
 
     readVideo();
