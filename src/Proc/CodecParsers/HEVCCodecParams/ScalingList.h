@@ -9,7 +9,8 @@ class BitsReader;
 class H26xBitstreamBuilder;
 
 /// scaling_list_data(), ITU-T H.265 7.3.4, as coded: no scaling factors are derived. The arrays go by
-/// sizeId and matrixId; sizeId 3 uses matrixId 0 and 3 only.
+/// sizeId and matrixId; sizeId 3 uses matrixId 0 and 3 only. Unlike other Exp-Golomb values, these are
+/// checked as decoded, before they are cut to the width of their fields.
 struct HEVCScalingList
 {
     static constexpr uint8_t SIZE_COUNT = 4;

@@ -54,6 +54,9 @@ TEST(HEVCPPS, RefusesWhatIsOutOfRange)
         {{.references = "ue=0 ue=15"}, "Too many default refs in PPS"},
         {{.quantisation = "se=0 0 0 1 ue=4"}, "diff_cu_qp_delta_depth is invalid"},
         {{.quantisation = "se=0 0 0 0 se=13"}, "pps_cb_qp_offset out of range"},
+        {{.quantisation = "se=0 0 0 0 se=0 se=269"}, "pps_cr_qp_offset out of range"}, // their low bytes are
+        {{.quantisation = "se=0 0 0 0 se=-244 se=256 0 0 0 0"}, "nothing raised"},     // checked: 13, 12 and 0
+        {{.head = "ue=320"}, "PPS id out of range"},                                   // 64
         {{.tiles = "1 0 ue=20 ue=22 0" + Repeat("ue=1920", 20) + Repeat("ue=1080", 22) + "1"}, "nothing raised"},
         {{.tiles = "1 0 ue=21"}, "num_tile_columns_minus1 out of range"},
         {{.tiles = "1 0 ue=0 ue=23"}, "num_tile_rows_minus1 out of range"},

@@ -158,6 +158,8 @@ TEST(HEVCSPS, RefusesWhatIsOutOfRange)
          "Invalid stream: sps_temporal_id_nesting_flag must be 1 if sps_max_sub_layers_minus1 is 0"},
         {{.head = "u4=0 u3=0 1" + Profile(1) + LEVEL + "ue=16"}, "sps_seq_parameter_set_id out of range"},
         {{.format = "ue=4"}, "chroma_format_idc out of range"},
+        {{.format = "ue=260"}, "chroma_format_idc out of range"},         // its low byte is checked:
+        {{.format = "ue=257 ue=64 ue=64 0 ue=0 ue=0"}, "nothing raised"}, // 4 and 1
         {{.format = "ue=1 ue=64 ue=64 0 ue=9 ue=9"}, "bit_depth_luma_minus8 out of range"},
         {{.format = "ue=0 ue=64 ue=64 0 ue=0 ue=9"}, "bit_depth_chroma_minus8 out of range"},
         {{.format = "ue=1 ue=64 ue=64 0 ue=2 ue=0"}, "Different chroma and luma bit depth"},
