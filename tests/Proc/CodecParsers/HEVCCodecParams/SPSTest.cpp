@@ -132,6 +132,25 @@ TEST(HEVCSPS, ReadsTheEarlyVUILayoutAndWritesTheStandardOne)
     BitsReader reader(Bits("0 1 0 1 101 0 0 0  000  0 0 0"));
     HEVC_VUI{}.Decode(reader, 0);
     EXPECT_EQ(reader.BitsRemaining(), 1U);
+
+    // A set bit and twenty zeros after the three flags stand for the timing only with 68 bits or more left.
+    // With 67, they are a window of 65535 columns on the left.
+    const std::string zeros(20, '0');
+    for (const bool early : {false, true})
+    {
+        const size_t filler = early ? 5 : 6; // up to a whole byte
+        BitsReader bits(Bits(std::string(filler, '1') + "0000 000 1" + zeros + "1" + zeros + "111 00" + zeros +
+                             (early ? "0" : "")));
+        bits.SkipBits(filler);
+        HEVC_VUI vui{};
+        vui.Decode(bits, 0);
+        EXPECT_EQ(vui.default_display_window_flag, early ? 0 : 1);
+        EXPECT_EQ(vui.def_disp_win_left_offset, early ? 0 : 65535);
+        EXPECT_EQ(vui.vui_timing_info_present_flag, early ? 1 : 0);
+        EXPECT_EQ(vui.vui_num_units_in_tick, early ? 2048U : 0U);
+        EXPECT_EQ(vui.vui_time_scale, early ? 7340032U : 0U);
+        EXPECT_EQ(bits.BitsRemaining(), early ? 0U : 20U);
+    }
 }
 
 TEST(HEVCSPS, CropsInUnitsOfChromaSamples)
