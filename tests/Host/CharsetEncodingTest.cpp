@@ -56,7 +56,9 @@ TEST(CharsetEncoding, ConvertsUtf16Files)
     CharsetEncoding::Utf8FromUtf16(folder / "broken", folder / "mended");
     EXPECT_EQ(ReadFile(folder / "mended"), Hex("f09f9880 efbfbd 41 efbfbd"));
 
+    // A name that is taken is refused, and what stands under it stays.
     EXPECT_THROW(CharsetEncoding::Utf8FromUtf16(folder / "broken", folder / "mended"), Core::IOException);
+    EXPECT_EQ(ReadFile(folder / "mended"), Hex("f09f9880 efbfbd 41 efbfbd"));
 }
 
 TEST(CharsetEncoding, MakesTagsReadable)

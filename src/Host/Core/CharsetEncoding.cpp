@@ -152,7 +152,18 @@ std::string CharsetEncoding::DetectCharsetEncoding(const ioPath& path)
 
 void CharsetEncoding::Utf8FromUtf16(const ioPath& source, const ioPath& destination)
 {
-    File::CreatePrivate(destination).Write(DecodeUtf16(ReadUpTo(source, SIZE_MAX)));
+    const std::string text = DecodeUtf16(ReadUpTo(source, SIZE_MAX));
+    File copy = File::CreatePrivate(destination);
+    try
+    {
+        copy.Write(text);
+    }
+    catch (...)
+    {
+        // Only a file made here goes: a name that was taken belongs to someone else.
+        RemoveFile(destination);
+        throw;
+    }
 }
 
 std::string CharsetEncoding::GetReadeableString(const std::string& text)

@@ -22,7 +22,8 @@ struct CharsetEncoding
     static std::string DetectCharsetEncoding(const ioPath& path);
 
     /// Writes a UTF-16 file with a byte order mark as UTF-8 to a new file that only its owner can
-    /// read. Broken characters become U+FFFD. Raises IOException, and may leave the new file behind.
+    /// read. Broken characters become U+FFFD. Raises IOException; a file that it made and could not
+    /// fill is removed, and a destination that exists already is left as it is.
     static void Utf8FromUtf16(const ioPath& source, const ioPath& destination);
 
     /// Valid UTF-8 for a text of unknown character set.

@@ -116,15 +116,7 @@ ioPath Dravik::ConvertUtf16ToUtf8File(const ioPath& path)
         return path;
 
     ioPath copy = Core::GenerateTempFileName() + path.extension();
-    try
-    {
-        CharsetEncoding::Utf8FromUtf16(path, copy);
-    }
-    catch (...)
-    {
-        Core::RemoveFile(copy);
-        throw;
-    }
+    CharsetEncoding::Utf8FromUtf16(path, copy);
     m_removeTempFile = true;
     return copy;
 }
