@@ -84,7 +84,8 @@ protected:
     /// The streams that the host gets to see once the analysis is done.
     virtual uint32_t CountStreamsToExpose() const { return Context()->nb_streams; }
 
-    /// Marks the exposed streams that the container marks, and the first of each type that has no marked one.
+    /// Marks the exposed streams that the container marks, and the first of each type that has no marked
+    /// one; every other stream is not a default.
     void ChooseDefaultStreams();
 
     /// Adds a stream that the demuxer has not met yet. Returns its index, or -1 when it can't.

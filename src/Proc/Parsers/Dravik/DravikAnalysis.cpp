@@ -110,6 +110,7 @@ void Dravik::CheckStreamIds()
 /// The streams that the container marks, and the first of each type that has no marked one.
 void Dravik::ChooseDefaultStreams()
 {
+    m_defaultStreams.assign(m_defaultStreams.size(), false);
     std::set<AVMediaType> typesWithDefault;
     for (const AVStream* stream : ExposedStreams())
     {

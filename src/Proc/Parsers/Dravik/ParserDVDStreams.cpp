@@ -189,7 +189,6 @@ void ParserDVD::PutDiscardedStreamsAside()
     SetStreamCount(streams.size() - std::ranges::count_if(streams, isAside));
 
     // The first stream of a type, which the host takes for its default, may have been put aside.
-    std::fill(m_defaultStreams.begin(), m_defaultStreams.end(), false);
     ChooseDefaultStreams();
 }
 
