@@ -1,3 +1,4 @@
+#include "Host/FFmpeg/CodecUtils.h"
 #include "Host/FFmpeg/FormatUtils.h"
 #include "Host/FFmpeg/SafeTypes.h"
 #include "Host/Proc/DataPacket.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 namespace Ostrel::Test {
@@ -147,6 +149,28 @@ TEST(SafeIOContext, EitherReadsOrWrites)
     avio_flush(io.Get());
     EXPECT_EQ(io.Get()->error, AVERROR_EXTERNAL);
     EXPECT_TRUE(io.GetCallbacks()->write.exception);
+}
+
+// A demuxer or decoder may leave any number in these fields. Under the sanitizers, a read as the enumeration fails.
+TEST(EnumFields, AreReadAsTheNumbersThatTheyHold)
+{
+    AVFrame frame{};
+    const int colorspace = 68;
+    const int range = -7;
+    std::memcpy(&frame.colorspace, &colorspace, sizeof(int));
+    std::memcpy(&frame.color_range, &range, sizeof(int));
+    EXPECT_EQ(EnumNumber(frame.colorspace), 68);
+    EXPECT_EQ(EnumOr(frame.colorspace, AVCOL_SPC_NB, AVCOL_SPC_UNSPECIFIED), AVCOL_SPC_UNSPECIFIED);
+    EXPECT_EQ(EnumOr(frame.color_range, AVCOL_RANGE_NB, AVCOL_RANGE_UNSPECIFIED), AVCOL_RANGE_UNSPECIFIED);
+
+    frame.colorspace = AVCOL_SPC_BT709;
+    frame.color_range = AVCOL_RANGE_JPEG;
+    EXPECT_EQ(EnumOr(frame.colorspace, AVCOL_SPC_NB, AVCOL_SPC_UNSPECIFIED), AVCOL_SPC_BT709);
+    EXPECT_EQ(EnumOr(frame.color_range, AVCOL_RANGE_NB, AVCOL_RANGE_UNSPECIFIED), AVCOL_RANGE_JPEG);
+
+    for (const int number : {-2, -1, 0, AV_PIX_FMT_NB - 1, int{AV_PIX_FMT_NB}, 100000})
+        EXPECT_EQ(PixelFormatFromNumber(number), number >= 0 && number < AV_PIX_FMT_NB ? number : AV_PIX_FMT_NONE)
+            << number;
 }
 
 TEST(Packets, ACopyAndAPayloadBlobShareTheBytes)

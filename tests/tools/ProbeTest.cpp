@@ -9,6 +9,8 @@ namespace {
 
 using nlohmann::json;
 using testing::ContainsRegex;
+using testing::HasSubstr;
+using testing::Not;
 
 ProcessResult Probe(const std::string& command, const std::string& clip, std::vector<std::string> options = {})
 {
@@ -108,7 +110,9 @@ TEST(Probe, AFailureIsOneLine)
     const std::string path = Fixture("containers/untimed.vob");
     EXPECT_EQ(json::parse(Probe("packets", "untimed.vob", {"--json"}).err),
               json({{"error", "Can't detect file duration"}, {"code", 41}, {"file", path}}));
-    EXPECT_THAT(Probe("packets", "untimed.vob", {"-v", "0"}).err, ContainsRegex("Can't determine duration of clip!"));
+    // The plug-in's own line about it is for those who ask for details.
+    EXPECT_THAT(Probe("packets", "untimed.vob", {"-v", "0"}).err, Not(HasSubstr("Can't determine duration of clip!")));
+    EXPECT_THAT(Probe("packets", "untimed.vob", {"-v", "11"}).err, HasSubstr("Can't determine duration of clip!"));
 
     ExpectPart(json::parse(Probe("describe", "absent\xff", {"--json"}).err), R"({"code": null})");
 }

@@ -35,9 +35,13 @@ public:
             RaiseOutOfMemory("Can't allocate a filter graph", sizeof(AVFilterGraph));
         m_graph->nb_threads = 1;
 
-        m_source = Add("buffer", fmt::format("video_size={}x{}:pix_fmt={}:colorspace={}:range={}:time_base=1/{}",
-                                             model.width, model.height, model.format, fmt::underlying(model.colorspace),
-                                             fmt::underlying(model.color_range), AV_TIME_BASE));
+        // A damaged stream can decode to colours that FFmpeg has no name for; the filter takes them as unknown.
+        m_source = Add("buffer",
+                       fmt::format("video_size={}x{}:pix_fmt={}:colorspace={}:range={}:time_base=1/{}", model.width,
+                                   model.height, model.format,
+                                   fmt::underlying(EnumOr(model.colorspace, AVCOL_SPC_NB, AVCOL_SPC_UNSPECIFIED)),
+                                   fmt::underlying(EnumOr(model.color_range, AVCOL_RANGE_NB, AVCOL_RANGE_UNSPECIFIED)),
+                                   AV_TIME_BASE));
         AVFilterContext* deinterlacer = Add("bwdif", "mode=send_frame");
         m_sink = Add("buffersink", "");
         Check(avfilter_link(m_source, 0, deinterlacer, 0));

@@ -112,6 +112,11 @@ ChannelLayout OstrelFromAVChannelLayout(const AVChannelLayout& layout)
     return ChannelLayout{DISCRETE + layout.nb_channels};
 }
 
+AVPixelFormat PixelFormatFromNumber(int number)
+{
+    return number >= 0 && number < AV_PIX_FMT_NB ? static_cast<AVPixelFormat>(number) : AV_PIX_FMT_NONE;
+}
+
 const AVPixFmtDescriptor* GetPixelFormatDescription(AVPixelFormat format)
 {
     return av_pix_fmt_desc_get(format);

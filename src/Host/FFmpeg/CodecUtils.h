@@ -24,6 +24,9 @@ const AVCodec* FindDecoder(AVCodecID codec, const std::string& implName);
 
 SampleFormat SampleFormatOstrelFromFFMPEG(int format);
 
+/// AV_PIX_FMT_NONE for a number that is no pixel format.
+AVPixelFormat PixelFormatFromNumber(int number);
+
 /// The layouts returned here own no memory.
 AVChannelLayout DefaultAVChannelLayout(int channels);
 AVChannelLayout AVChannelLayoutFromOstrel(ChannelLayout layout);

@@ -254,7 +254,7 @@ void Dravik::RequireDuration(const Message& message) const
     if (Context()->duration > 0)
         return;
 
-    LOG(ERROR) << "Can't determine duration of clip!";
+    VLOG(11) << "Can't determine duration of clip!";
     const std::string& path = m_path.utf8string();
     const std::string mark(path.find(PROJECT_MARK) != std::string::npos ? PROJECT_MARK : "");
     ReportOpenError("Can't determine duration of clip " + mark + GetLowerCaseExtension(), path);

@@ -166,8 +166,10 @@ void Dravik::ExtractCodecConfig(const AVPacket& packet)
         break;
     case AV_CODEC_ID_VP9:
         if (!hasExtradata)
-            m_codecPrivateData[index] = MakeVP9CodecConfig(
-                packet, DeclaredFrameRate(stream), parameters->chroma_location, ValueOr(m_colorSpaces, index, {}));
+            m_codecPrivateData[index] =
+                MakeVP9CodecConfig(packet, DeclaredFrameRate(stream),
+                                   EnumOr(parameters->chroma_location, AVCHROMA_LOC_NB, AVCHROMA_LOC_UNSPECIFIED),
+                                   ValueOr(m_colorSpaces, index, {}));
         break;
     case AV_CODEC_ID_AV1:
         if (!m_formatISOBMFF)

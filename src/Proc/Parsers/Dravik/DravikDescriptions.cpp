@@ -171,7 +171,8 @@ boost::intrusive_ptr<IFormatCodec> Dravik::DescribeVideo(const AVStream& stream)
     video->SetCoverFlag(IsAttachedPicture(stream.index));
     video->SetBitsPerPixel(parameters.bits_per_coded_sample);
     video->SetInterlaceFlag(IsInterlaced(stream));
-    video->SetColorRange(static_cast<PixelColorRange>(parameters.color_range));
+    video->SetColorRange(
+        static_cast<PixelColorRange>(EnumOr(parameters.color_range, AVCOL_RANGE_NB, AVCOL_RANGE_UNSPECIFIED)));
     video->SetColorSpace(ValueOr(m_colorSpaces, stream.index, ValidateColorSpace({})));
     video->InitByPixelAspect(size.width, size.height, aspectNum, aspectDen);
     SetVideoGeometry(stream.index, *video);
@@ -180,8 +181,8 @@ boost::intrusive_ptr<IFormatCodec> Dravik::DescribeVideo(const AVStream& stream)
 
 bool Dravik::IsInterlaced(const AVStream& stream) const
 {
-    if (stream.codecpar->field_order != AV_FIELD_UNKNOWN)
-        return stream.codecpar->field_order > AV_FIELD_PROGRESSIVE;
+    if (const int fieldOrder = EnumNumber(stream.codecpar->field_order); fieldOrder != AV_FIELD_UNKNOWN)
+        return fieldOrder > AV_FIELD_PROGRESSIVE;
     const auto sps = GetParsedSPS(stream.index).h264;
     return sps && !sps->frame_mbs_only_flag;
 }
@@ -191,7 +192,7 @@ void Dravik::SetVideoGeometry(uint32_t stream, IFormatCodecVideo& description) c
     const AVCodecParameters& parameters = *Stream(stream).codecpar;
 
     const auto sphere = GetSideData<AVSphericalMapping>(parameters, AV_PKT_DATA_SPHERICAL);
-    if (sphere && sphere->projection == AV_SPHERICAL_EQUIRECTANGULAR)
+    if (sphere && EnumNumber(sphere->projection) == AV_SPHERICAL_EQUIRECTANGULAR)
     {
         description.SetSphericalInfo({sphere->yaw, sphere->pitch, sphere->roll});
         VLOG(31) << "[" << stream << "] 360 video detected! Yaw: " << FromFixedPoint(sphere->yaw)

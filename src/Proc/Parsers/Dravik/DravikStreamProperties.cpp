@@ -9,8 +9,6 @@
 #include <boost/endian/conversion.hpp>
 #include <glog/logging.h>
 
-#include <bit>
-
 namespace Ostrel::Proc {
 namespace {
 
@@ -29,12 +27,12 @@ bool IsMovingPicture(const AVStream* stream)
     return IsVideo(*stream) && std::ranges::count(STILL_IMAGE_CODECS, stream->codecpar->codec_id) == 0;
 }
 
-// Demuxers store whatever number the file holds, which C++ doesn't allow to be read as the enumeration.
+// Demuxers store whatever number the file holds: a code point that FFmpeg doesn't know stays invalid.
 ColorSpace GetDeclaredColorSpace(const AVCodecParameters& parameters)
 {
-    return ColorSpace::FromCodePoints(std::bit_cast<uint32_t>(parameters.color_primaries),
-                                      std::bit_cast<uint32_t>(parameters.color_trc),
-                                      std::bit_cast<uint32_t>(parameters.color_space));
+    return ColorSpace::FromCodePoints(static_cast<uint32_t>(EnumNumber(parameters.color_primaries)),
+                                      static_cast<uint32_t>(EnumNumber(parameters.color_trc)),
+                                      static_cast<uint32_t>(EnumNumber(parameters.color_space)));
 }
 
 bool CarriesAlpha(const AVPacket& packet)
@@ -78,7 +76,7 @@ void Dravik::DetectPixelFormats()
     {
         if (!IsVideo(*stream))
             continue;
-        auto format = static_cast<AVPixelFormat>(stream->codecpar->format);
+        AVPixelFormat format = PixelFormatFromNumber(stream->codecpar->format);
         if (const ParsedSPS sps = GetParsedSPS(stream->index); sps.h264)
             format = PixelFormatFromH264SPS(*sps.h264);
         else if (sps.hevc)
@@ -112,7 +110,7 @@ void Dravik::CorrectFrameRates()
         AVStream& stream = Stream(packet->GetStreamIndex());
         std::optional<FrameRateMeter::Video> video;
         if (IsVideo(stream))
-            video = {DeclaredFrameRate(stream), stream.codecpar->field_order > AV_FIELD_PROGRESSIVE};
+            video = {DeclaredFrameRate(stream), EnumNumber(stream.codecpar->field_order) > AV_FIELD_PROGRESSIVE};
         if (meter.Add(stream.index, packet->GetDts(), video))
             continue;
 
