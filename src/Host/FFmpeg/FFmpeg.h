@@ -2,8 +2,8 @@
 
 // FFmpeg's C headers, for C++.
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 extern "C" {
@@ -30,7 +30,9 @@ template <class Enum>
 int EnumNumber(const Enum& field)
 {
     static_assert(sizeof(Enum) == sizeof(int));
-    return std::bit_cast<int>(field);
+    int number = 0;
+    std::memcpy(&number, &field, sizeof number); // a copy of bytes, which no compiler checks as an enumeration
+    return number;
 }
 
 /// The field as its enumeration when it holds one of the values from 0 up to `count`, else `fallback`.
