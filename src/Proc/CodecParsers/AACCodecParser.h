@@ -32,6 +32,17 @@ struct ADTSHeader
     boost::intrusive_ptr<IBlob> pce;
 };
 
+/// How an AudioSpecificConfig signals SBR and PS, ISO/IEC 14496-3 1.6.5 and 1.6.6: hierarchically, by
+/// object type 5 or 29 before that of the core, or backward compatibly, by a sync extension behind the
+/// core's configuration. Where neither is there, the frames may still carry SBR and PS, which only a
+/// decoder finds.
+struct SBRSignalling
+{
+    bool sbrPresentFlag = false;
+    uint32_t extensionSamplingFrequency = 0; ///< Hz, the rate of the output; 0 without SBR
+    bool psPresentFlag = false;
+};
+
 constexpr uint8_t AAC_EXPLICIT_FREQUENCY_INDEX = 15;
 constexpr size_t ADTS_HEADER_SIZE = 7; ///< without CRC and PCE
 
@@ -41,6 +52,10 @@ constexpr size_t ADTS_HEADER_SIZE = 7; ///< without CRC and PCE
 bool IsValidAudioSpecificConfig(const AudioSpecificConfig& config);
 
 AudioSpecificConfig DataToAudioSpecificConfig(std::span<const uint8_t> data);
+
+/// A sync extension is looked for only behind the configuration of an AAC core (object types 1 to 4),
+/// where nothing that follows can be mistaken for one.
+SBRSignalling DataToSBRSignalling(std::span<const uint8_t> data);
 
 /// Two bytes, then the PCE if there is one. Refuses what they can't express: an explicit frequency, or an
 /// object type that needs further fields.

@@ -99,6 +99,37 @@ TEST(AAC, ReadsEveryFormOfConfiguration)
     }
 }
 
+TEST(AAC, ReadsHowSBRAndPSAreSignalled)
+{
+    const std::string lc = "00010 0110 0001 000";
+    const std::string syncSBR = "01010110111 00101 1 0011";
+    // A PCE of one channel pair, padded to the byte, with no comment.
+    const std::string pce = "0000 01 0110 0001 0000 0000 00 000 0000 0 0 0 10000 0 00000000";
+    const std::tuple<std::string, bool, uint32_t, bool> cases[] = {
+        {lc, false, 0, false},
+        {"11101 0110 0001 0011 00010 000", true, 48000, true},
+        {"00101 0110 0010 0011 00010 000", true, 48000, false},
+        {"00101 0110 0010 1111 000000001011101110000000 00010 000", true, 48000, false},
+        {lc + syncSBR + "10101001000 1", true, 48000, true},
+        {lc + syncSBR, true, 48000, false},
+        {lc + "01010110111 00101 0", false, 0, false},
+        {"00010 0110 0001 0 1 00000000000000 0" + syncSBR, true, 48000, false},
+        {"00010 0110 0000 000" + pce + syncSBR, true, 48000, false},
+        // A sync extension needs 16 bits, and is not looked for behind other object types.
+        {lc + "01010110111 0010", false, 0, false},
+        {"10111 0110 0001 000" + syncSBR, false, 0, false},
+    };
+    for (const auto& [bits, sbr, frequency, ps] : cases)
+    {
+        const SBRSignalling signalling = DataToSBRSignalling(Bits(bits));
+        EXPECT_EQ(
+            std::tuple(signalling.sbrPresentFlag, signalling.extensionSamplingFrequency, signalling.psPresentFlag),
+            std::tuple(sbr, frequency, ps))
+            << bits;
+    }
+    EXPECT_NE(RaisedMessage<std::exception>([] { DataToSBRSignalling(Bits("00101 0110 0001")); }), "nothing raised");
+}
+
 TEST(AAC, FrameLengthFillsItsThirteenBits)
 {
     const auto header = HexBlob("ff f1 50 80 00 1f fc");

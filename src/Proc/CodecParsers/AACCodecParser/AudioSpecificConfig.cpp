@@ -26,6 +26,10 @@ constexpr std::array<uint32_t, 16> SAMPLE_RATES = {96000, 88200, 64000, 48000, 4
                                                    16000, 12000, 11025, 8000,  7350,  0,     0,     0};
 
 constexpr uint8_t MAX_CHANNEL_CONFIGURATION = 7;
+
+// syncExtensionType, ISO/IEC 14496-3 1.6.2.1.
+constexpr uint32_t SYNC_EXTENSION_SBR = 0x2B7;
+constexpr uint32_t SYNC_EXTENSION_PS = 0x548;
 constexpr uint32_t ALS_ID = 0x414C53; // "ALS"
 
 // frameLengthFlag, dependsOnCoreCoder and extensionFlag of the GASpecificConfig.
@@ -53,10 +57,32 @@ void SkipALSPrefix(Core::DataBitInput& input)
         input.SkipBits(24);
 }
 
+bool IsAACCore(uint8_t audioObjectType)
+{
+    return audioObjectType >= AOT_AAC_MAIN && audioObjectType <= AOT_AAC_LTP;
+}
+
+// GASpecificConfig(), ISO/IEC 14496-3 4.4.1, as the AAC core's object types have it.
+void SkipCoreConfig(Core::DataBitInput& input, uint8_t channelConfiguration)
+{
+    input.SkipBits(1);      // frameLengthFlag
+    if (input.ReadBits(1))  // dependsOnCoreCoder
+        input.SkipBits(14); // coreCoderDelay
+    const bool extensionFlag = input.ReadBits(1);
+    if (channelConfiguration == 0)
+    {
+        Core::DataOutputString ignored;
+        Core::DataBitOutput output(ignored);
+        CopyPCE(input, output);
+    }
+    if (extensionFlag)
+        input.SkipBits(1); // extensionFlag3
+}
+
 // Every other object type has more than the three flags behind its channel configuration.
 bool FitsTwoBytes(uint8_t audioObjectType)
 {
-    return (audioObjectType >= AOT_AAC_MAIN && audioObjectType <= AOT_AAC_LTP) || audioObjectType == AOT_TWINVQ;
+    return IsAACCore(audioObjectType) || audioObjectType == AOT_TWINVQ;
 }
 
 } // namespace
@@ -95,6 +121,37 @@ AudioSpecificConfig DataToAudioSpecificConfig(std::span<const uint8_t> data)
     if (config.channelConfiguration == 0)
         config.pce = ExtractPCEFromASCExtradata(data, data.size() * 8 - input.GetBitsLeft());
     return config;
+}
+
+SBRSignalling DataToSBRSignalling(std::span<const uint8_t> data)
+{
+    Core::DataInputMemory memory(data);
+    Core::DataBitInput input(memory);
+
+    SBRSignalling signalling;
+    const uint8_t audioObjectType = GetAudioObjectType(input);
+    ReadSamplingFrequency(input, input.ReadBits(4));
+    const uint8_t channelConfiguration = input.ReadBits(4);
+    if (audioObjectType == AOT_SBR || audioObjectType == AOT_PS)
+    {
+        signalling.sbrPresentFlag = true;
+        signalling.extensionSamplingFrequency = ReadSamplingFrequency(input, input.ReadBits(4));
+        signalling.psPresentFlag = audioObjectType == AOT_PS;
+        return signalling;
+    }
+    if (!IsAACCore(audioObjectType))
+        return signalling;
+
+    SkipCoreConfig(input, channelConfiguration);
+    if (input.GetBitsLeft() < 16 || input.ReadBits(11) != SYNC_EXTENSION_SBR || GetAudioObjectType(input) != AOT_SBR)
+        return signalling;
+    signalling.sbrPresentFlag = input.ReadBits(1);
+    if (!signalling.sbrPresentFlag)
+        return signalling;
+    signalling.extensionSamplingFrequency = ReadSamplingFrequency(input, input.ReadBits(4));
+    if (input.GetBitsLeft() >= 12 && input.ReadBits(11) == SYNC_EXTENSION_PS)
+        signalling.psPresentFlag = input.ReadBits(1);
+    return signalling;
 }
 
 boost::intrusive_ptr<IBlob> AudioSpecificConfigToData(const AudioSpecificConfig& config)
