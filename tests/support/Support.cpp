@@ -52,6 +52,12 @@ std::string Fixture(std::string_view name)
     return path;
 }
 
+std::string ForeignMedia(std::string_view name)
+{
+    std::string path = MEDIA_FOLDER "/" + std::string(name);
+    return std::filesystem::exists(path) ? path : "";
+}
+
 Bytes ReadFile(const std::string& path)
 {
     Bytes bytes(std::filesystem::file_size(path));

@@ -26,6 +26,10 @@ inline Bytes ToBytes(std::span<const uint8_t> bytes)
 /// The path of a file that a recipe made: Fixture("h264/high.264") comes from recipes/h264.sh.
 std::string Fixture(std::string_view name);
 
+/// The path of a file among the media written by others, which may lie beside the clone; empty when it
+/// doesn't. The project's tests pass without them, so a test that needs one skips.
+std::string ForeignMedia(std::string_view name);
+
 Bytes ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::span<const uint8_t> bytes);
 

@@ -5,6 +5,7 @@
 #include "Host/Proc/ImageMetadata.h"
 #include "Proc/CodecParsers/H264CodecParams.h"
 #include "Proc/CodecParsers/HEVCCodecParams.h"
+#include "Proc/Parsers/Dravik/Rules/AACOutput.h"
 #include "Proc/Parsers/Dravik/Rules/EncodeOptions.h"
 #include "Proc/Parsers/Dravik/Rules/FrameRate.h"
 #include "Proc/Parsers/Dravik/ValueOr.h"
@@ -65,6 +66,20 @@ std::optional<ImageOrientation> ReadExifOrientation(const ioPath& path)
 float FromFixedPoint(int32_t value)
 {
     return static_cast<float>(value) / (1 << 16);
+}
+
+/// What the AudioSpecificConfig in a stream's extradata says of SBR and PS; nothing when there is none.
+CodecParsers::SBRSignalling ReadSBRSignalling(const AVCodecParameters& parameters)
+{
+    const auto extradata = GetExtradata(parameters);
+    try
+    {
+        return extradata.empty() ? CodecParsers::SBRSignalling() : CodecParsers::DataToSBRSignalling(extradata);
+    }
+    catch (const std::exception&)
+    {
+        return {};
+    }
 }
 
 } // namespace
@@ -224,8 +239,10 @@ boost::intrusive_ptr<IFormatCodec> Dravik::DescribeAudio(const AVStream& stream)
     int64_t sampleRate = parameters.sample_rate;
     if (const auto config = m_aacConfigs.find(stream.index); isAAC && config != m_aacConfigs.end())
     {
-        channels = config->second.channelConfiguration;
-        sampleRate = config->second.samplingFrequency;
+        const AudioShape core = {config->second.samplingFrequency, config->second.channelConfiguration};
+        const AudioShape output = ChooseAACOutput(core, {sampleRate, channels}, ReadSBRSignalling(parameters));
+        channels = output.channels;
+        sampleRate = output.sampleRate;
     }
     if (channels > MAX_CHANNELS || sampleRate < 1)
         return nullptr;

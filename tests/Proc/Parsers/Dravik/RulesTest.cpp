@@ -1,5 +1,6 @@
 // The rules that need only values. The figures are worked out by hand.
 
+#include "Proc/Parsers/Dravik/Rules/AACOutput.h"
 #include "Proc/Parsers/Dravik/Rules/Bitrate.h"
 #include "Proc/Parsers/Dravik/Rules/Duration.h"
 #include "Proc/Parsers/Dravik/Rules/FrameRate.h"
@@ -15,6 +16,38 @@ using namespace Proc;
 
 constexpr int64_t SECOND = 1'000'000;
 constexpr int64_t MEGABYTE = 1'000'000;
+
+TEST(AACOutputRules, TheCoreHoldsUnlessAnExtensionIsSignalledOrDecoded)
+{
+    const CodecParsers::SBRSignalling none;
+    const CodecParsers::SBRSignalling sbr = {true, 48000, false};
+    const CodecParsers::SBRSignalling ps = {true, 48000, true};
+    const struct
+    {
+        const char* name;
+        AudioShape core;
+        AudioShape probed;
+        CodecParsers::SBRSignalling signalled;
+        AudioShape output;
+    } cases[] = {
+        {"plain LC", {44100, 2}, {44100, 2}, none, {44100, 2}},
+        {"a container that lies about LC", {44100, 2}, {48000, 1}, none, {44100, 2}},
+        {"a rate that SBR can't explain", {16000, 1}, {48000, 1}, none, {16000, 1}},
+        {"two channels that PS can't explain", {48000, 6}, {48000, 2}, none, {48000, 6}},
+        {"implicit SBR", {24000, 2}, {48000, 2}, none, {48000, 2}},
+        {"implicit SBR and PS", {24000, 1}, {48000, 2}, none, {48000, 2}},
+        {"implicit SBR without PS", {24000, 1}, {48000, 1}, none, {48000, 1}},
+        {"signalled SBR, not yet decoded", {24000, 2}, {24000, 2}, sbr, {48000, 2}},
+        {"signalled PS", {48000, 1}, {48000, 1}, ps, {48000, 2}},
+        {"signalled PS on a stereo core", {24000, 2}, {24000, 2}, ps, {48000, 2}},
+        {"signalled SBR, decoded PS", {24000, 1}, {48000, 2}, sbr, {48000, 2}},
+    };
+    for (const auto& [name, core, probed, signalled, output] : cases)
+    {
+        const AudioShape chosen = ChooseAACOutput(core, probed, signalled);
+        EXPECT_EQ(std::pair(chosen.sampleRate, chosen.channels), std::pair(output.sampleRate, output.channels)) << name;
+    }
+}
 
 TEST(BitrateRules, TheOverallRateIsHeldWithinBounds)
 {
