@@ -54,7 +54,7 @@ bool IsValidAudioSpecificConfig(const AudioSpecificConfig& config);
 AudioSpecificConfig DataToAudioSpecificConfig(std::span<const uint8_t> data);
 
 /// A sync extension is looked for only behind the configuration of an AAC core (object types 1 to 4),
-/// where nothing that follows can be mistaken for one.
+/// the one configuration that is stepped over here.
 SBRSignalling DataToSBRSignalling(std::span<const uint8_t> data);
 
 /// Two bytes, then the PCE if there is one. Refuses what they can't express: an explicit frequency, or an

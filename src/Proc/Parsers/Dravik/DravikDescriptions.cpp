@@ -68,7 +68,8 @@ float FromFixedPoint(int32_t value)
     return static_cast<float>(value) / (1 << 16);
 }
 
-/// What the AudioSpecificConfig in a stream's extradata says of SBR and PS; nothing when there is none.
+/// What the AudioSpecificConfig in a stream's extradata says of SBR and PS; nothing when it has none, or
+/// one that can't be read.
 CodecParsers::SBRSignalling ReadSBRSignalling(const AVCodecParameters& parameters)
 {
     const auto extradata = GetExtradata(parameters);
