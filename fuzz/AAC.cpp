@@ -48,6 +48,7 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const auto blob = Proc::BlobFF::Create(data, size);
     Tolerate<Exception>([&] { UseAsConfig(blob); });
+    Tolerate<Exception>([&] { DataToSBRSignalling(blob->GetBytes()); });
     Tolerate<Exception>([&] { UseAsHeader(blob); });
     Tolerate<Exception>([&] { UseAsPacket(blob); });
     return 0;
