@@ -65,10 +65,20 @@ TEST(TitleClock, MakesTimesRunOn)
         {"only the reference stream leaps", {{VIDEO, 0, 0, 0}, {AUDIO, 900'000, 0, 900'000}}},
         {"subtitles never leap", {{SUBTITLE, 5000, 0, 5000}, {SUBTITLE, 900'000, 0, 900'000}}},
         {"a repeated time", {{VIDEO, 1000, 1000, 1000}, {VIDEO, 1000, 1000, 4600}}},
-        {"a known origin is exact", {{VIDEO, 9500, 0, 500, 9000}, {VIDEO, 459'000, 0, 450'000, 9000}}},
-        {"and outlasts a wrong time",
-         {{VIDEO, 0, 0, 0, 0}, {VIDEO, 900'000, 0, 900'000, 0}, {VIDEO, 7200, 0, 7200, 0}}},
+        {"a known origin is exact", {{VIDEO, 9500, 0, 500, 9000}, {VIDEO, 459'000, 450'000, 450'000, 9000}}},
+        {"and outlasts a wrong time", {{VIDEO, 0, 0, 0, 0}, {VIDEO, 900'000, 0, 3600, 0}, {VIDEO, 7200, 0, 7200, 0}}},
         {"and serves subtitles", {{SUBTITLE, 9500, 0, 500, 9000}, {VIDEO, 9600, 0, 600, 9000}}},
+        {"a unit that leaps back alone",
+         {{VIDEO, 450'000, 450'000, 450'000, 0},
+          {AUDIO, 450'100, 450'000, 450'100, 0},
+          {AUDIO, 3700, 495'000, 453'700, 0},
+          {VIDEO, 3600, 495'000, 453'600, 0},
+          {AUDIO, 7300, 495'000, 457'300, 0},
+          {VIDEO, 457'200, 540'000, 457'200, 0},
+          {AUDIO, 460'900, 540'000, 460'900, 0}}},
+        {"a seek into it", {{VIDEO, 0, 450'000, 450'000, 0}, {AUDIO, 100, 450'000, 450'100, 0}}},
+        {"a stream that resumes on time",
+         {{VIDEO, 0, 0, 0, 0}, {AUDIO, 0, 0, 0, 0}, {VIDEO, 3600, 0, 3600, 0}, {AUDIO, 450'000, 450'000, 450'000, 0}}},
     };
     for (const auto& [name, steps] : cases)
     {

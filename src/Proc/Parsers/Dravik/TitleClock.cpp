@@ -29,11 +29,15 @@ void MoveTo(AVPacket& packet, int64_t dts)
 // that a seek landed in, sound that outlasts its cell, or damage. The stream stays in step.
 void StepBehind(AVPacket& packet, int64_t lastDts)
 {
-    if (HasLeapt(lastDts, packet.dts))
-        return;
     packet.dts = lastDts + 1;
     if (IsSet(packet.pts))
         packet.pts = std::max(packet.pts, packet.dts);
+}
+
+bool IsContinuous(AVMediaType type)
+{
+    // Subtitles come with long pauses between them.
+    return type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO;
 }
 
 } // namespace
@@ -50,7 +54,33 @@ void TitleClock::Retime(AVPacket& packet, AVMediaType type, const Navigation& na
         m_ptsOffset = *navigation.origin;
 
     ApplyOffset(packet);
+    if (navigation.origin && IsContinuous(type))
+        RepairLeap(packet, navigation.time);
     KeepDtsGrowing(packet, navigation.origin.has_value());
+}
+
+int64_t TitleClock::FindShift(int64_t time, int64_t navigationTime, int64_t shift, int64_t expected, int64_t repair)
+{
+    if (IsSet(expected) && !HasLeapt(expected, time + shift))
+        return shift;
+    // The times are true again, or the stream resumes after a pause.
+    if (!HasLeapt(navigationTime, time))
+        return 0;
+    // A leap that the navigation doesn't show: the stream goes on where it stood.
+    if (IsSet(expected))
+        return expected - time;
+    // The first packet after a seek. One far behind its unit's start lies in a damaged unit; one far
+    // beyond it may lie in a unit that lasts longer than the format allows.
+    if (time > navigationTime)
+        return 0;
+    return HasLeapt(navigationTime, time + repair) ? navigationTime - time : repair;
+}
+
+TitleClock::Stream& TitleClock::StreamOf(const AVPacket& packet)
+{
+    if (packet.stream_index >= std::ssize(m_streams))
+        m_streams.resize(packet.stream_index + 1);
+    return m_streams[packet.stream_index];
 }
 
 void TitleClock::FollowReference(const AVPacket& packet, AVMediaType type, const Navigation& navigation)
@@ -60,9 +90,7 @@ void TitleClock::FollowReference(const AVPacket& packet, AVMediaType type, const
 
     const int64_t expected = std::exchange(m_nextPts, packet.pts + packet.duration);
 
-    // Subtitles come with long pauses between them.
-    const bool isContinuous = type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO;
-    if (!isContinuous || !HasLeapt(expected, packet.pts))
+    if (!IsContinuous(type) || !HasLeapt(expected, packet.pts))
         return;
 
     if (navigation.origin)
@@ -81,14 +109,33 @@ void TitleClock::ApplyOffset(AVPacket& packet) const
         packet.dts -= m_ptsOffset;
 }
 
+// A unit whose own timestamps leapt, while its navigation pack agrees with the units around it.
+void TitleClock::RepairLeap(AVPacket& packet, int64_t navigationTime)
+{
+    const int64_t time = IsSet(packet.dts) ? packet.dts : packet.pts;
+    if (!IsSet(time))
+        return;
+
+    // The navigation tells when the unit's first picture is shown, and that is decoded earlier.
+    const int64_t lead = IsSet(packet.pts) && IsSet(packet.dts) ? packet.pts - packet.dts : 0;
+    Stream& stream = StreamOf(packet);
+    const int64_t shift = FindShift(time, navigationTime - lead, stream.shift, stream.nextDts, m_repair);
+    if (shift != 0 && shift != stream.shift)
+        m_repair = shift;
+    stream.shift = shift;
+
+    if (IsSet(packet.pts))
+        packet.pts += shift;
+    if (IsSet(packet.dts))
+        packet.dts += shift;
+}
+
 void TitleClock::KeepDtsGrowing(AVPacket& packet, bool isExact)
 {
     if (!IsSet(packet.dts))
         return;
 
-    if (packet.stream_index >= std::ssize(m_streams))
-        m_streams.resize(packet.stream_index + 1);
-    Stream& stream = m_streams[packet.stream_index];
+    Stream& stream = StreamOf(packet);
 
     if (IsSet(stream.nextDts) && packet.dts <= stream.lastDts)
     {
