@@ -112,31 +112,39 @@ TEST(DVDNavigation, ReadsFromAnyByteInPiecesOfAnySize)
 
 TEST(DVDNavigation, TheTimeIsThatOfTheReadPosition)
 {
-    // Each unit of title 1 holds one group of pictures: 10 at the start of a clip, and then 12.
-    const Bytes vob = ReadFile(DiscFolder() + "/VIDEO_TS/VTS_01_1.VOB");
-    DVDWrapperContext navigation;
-    ASSERT_TRUE(navigation.OpenDVD(DiscFolder(), DiscFolder()) && navigation.PlayTitle(1));
+    // Without the units' start times, the time elapsed in the cell tells as much.
+    const DiscCopy blank;
+    blank.BlankUnitTimes("VTS_01_1.VOB");
 
-    int64_t picture = 0;
-    for (size_t sector = 0; sector < vob.size() / DVD_SECTOR; ++sector)
+    for (const std::string& disc : {DiscFolder(), blank.Path()})
     {
-        const auto position = static_cast<int64_t>(sector * DVD_SECTOR);
-        if (!IsNavigationPack(std::span(vob).subspan(position)))
-            continue;
+        SCOPED_TRACE(disc);
+        // Each unit of title 1 holds one group of pictures: 10 at the start of a clip, and then 12.
+        const Bytes vob = ReadFile(disc + "/VIDEO_TS/VTS_01_1.VOB");
+        DVDWrapperContext navigation;
+        ASSERT_TRUE(navigation.OpenDVD(disc, disc) && navigation.PlayTitle(1));
 
-        DVDProtocol::DVDSeek(&navigation, position + 3000, SEEK_SET);
-        EXPECT_EQ(navigation.GetCurrentTime(), picture * 40) << sector;
-        EXPECT_EQ(navigation.FindUnitByPosition(position + 3000), position);
-        EXPECT_EQ(navigation.FindUnitByTime(picture * 40'000 + 30'000), position);
+        int64_t picture = 0;
+        for (size_t sector = 0; sector < vob.size() / DVD_SECTOR; ++sector)
+        {
+            const auto position = static_cast<int64_t>(sector * DVD_SECTOR);
+            if (!IsNavigationPack(std::span(vob).subspan(position)))
+                continue;
 
-        Bytes buffer(40960);
-        DVDProtocol::DVDSeek(&navigation, position, SEEK_SET);
-        DVDProtocol::DVDRead(&navigation, buffer.data(), buffer.size());
-        EXPECT_EQ(navigation.GetCurrentTime(), picture * 40) << "after reading at " << sector;
-        const bool startsClip = picture == 0 || picture == 250 || picture == 300;
-        picture = picture == 296 ? 300 : picture + (startsClip ? 10 : 12);
+            DVDProtocol::DVDSeek(&navigation, position + 3000, SEEK_SET);
+            EXPECT_EQ(navigation.GetCurrentTime(), picture * 40) << sector;
+            EXPECT_EQ(navigation.FindUnitByPosition(position + 3000), position);
+            EXPECT_EQ(navigation.FindUnitByTime(picture * 40'000 + 30'000), position);
+
+            Bytes buffer(40960);
+            DVDProtocol::DVDSeek(&navigation, position, SEEK_SET);
+            DVDProtocol::DVDRead(&navigation, buffer.data(), buffer.size());
+            EXPECT_EQ(navigation.GetCurrentTime(), picture * 40) << "after reading at " << sector;
+            const bool startsClip = picture == 0 || picture == 250 || picture == 300;
+            picture = picture == 296 ? 300 : picture + (startsClip ? 10 : 12);
+        }
+        EXPECT_GE(picture, 500);
     }
-    EXPECT_GE(picture, 500);
 }
 
 TEST(DVDNavigation, PlaysTheFirstAngleOfInterleavedCells)

@@ -45,8 +45,19 @@ public:
     /// Empties the navigation packs, as a plain multiplexer leaves them.
     void BlankNavigation(const std::string& name) const;
 
+    /// Clears the start and end times of every video object unit, and keeps the time elapsed in its cell.
+    void BlankUnitTimes(const std::string& name) const;
+
+    /// Adds `shift` (90 kHz ticks) to every PES timestamp of the unit with that index, and leaves its
+    /// navigation pack as it is.
+    void ShiftUnitTimestamps(const std::string& name, size_t unit, int64_t shift) const;
+
+    /// An image of the copy as it stands, which goes away with this object.
+    std::string MakeImage() const;
+
 private:
     TempFolder m_folder;
+    TempFolder m_images;
 };
 
 } // namespace Ostrel::Test

@@ -90,6 +90,10 @@ void TurnIntoPadding(Bytes packet)
     std::ranges::fill(packet.subspan(PACKET_PREFIX_SIZE), 0xFF);
 }
 
+// The frame rate bits of a time code.
+constexpr unsigned PAL_TIME_CODE = 0b01;
+constexpr unsigned NTSC_TIME_CODE = 0b11;
+
 int64_t FromBCD(uint8_t digits)
 {
     return (digits >> 4) * 10 + (digits & 0x0F);
@@ -97,10 +101,15 @@ int64_t FromBCD(uint8_t digits)
 
 } // namespace
 
+bool HasFrameRate(uint8_t rateAndFrames)
+{
+    return rateAndFrames >> 6 == PAL_TIME_CODE || rateAndFrames >> 6 == NTSC_TIME_CODE;
+}
+
 int64_t TimeCodeToTicks(uint8_t hours, uint8_t minutes, uint8_t seconds, uint8_t rateAndFrames)
 {
     // NTSC time code drops no frames, so its seconds last 1.001 s.
-    const bool isNTSC = rateAndFrames >> 6 == 0b11;
+    const bool isNTSC = rateAndFrames >> 6 == NTSC_TIME_CODE;
     const int64_t framesPerSecond = isNTSC ? 30 : 25;
     const int64_t ticksPerFrame = isNTSC ? 3003 : 3600;
 
@@ -124,7 +133,8 @@ std::optional<NavigationPack> ReadNavigationPack(Sector sector)
     if (pci.pci_gi.vobu_e_ptm > pci.pci_gi.vobu_s_ptm)
         pack.startPts = int64_t{pci.pci_gi.vobu_s_ptm};
     const dvd_time_t elapsed = dsi.dsi_gi.c_eltm;
-    pack.elapsedTime = TimeCodeToTicks(elapsed.hour, elapsed.minute, elapsed.second, elapsed.frame_u);
+    if (HasFrameRate(elapsed.frame_u))
+        pack.elapsedTime = TimeCodeToTicks(elapsed.hour, elapsed.minute, elapsed.second, elapsed.frame_u);
     pack.runEnd = dsi.sml_pbi.ilvu_ea;
     pack.nextRun = dsi.sml_pbi.ilvu_sa;
     return pack;

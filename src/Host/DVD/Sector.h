@@ -24,14 +24,17 @@ inline Sector GetSector(std::span<uint8_t> sectors, int64_t index)
 /// A time code of the disc: hours, minutes, seconds and frames in BCD, with the frame rate above the frames.
 int64_t TimeCodeToTicks(uint8_t hours, uint8_t minutes, uint8_t seconds, uint8_t rateAndFrames);
 
+/// A time code whose frame rate bits are those of neither PAL nor NTSC has been left blank.
+bool HasFrameRate(uint8_t rateAndFrames);
+
 /// What the navigation pack at the head of a video object unit (about half a second of a title) tells.
 struct NavigationPack
 {
     /// The timestamp of the unit's first picture. Unset in a pack that no authoring tool has filled in.
     std::optional<int64_t> startPts;
 
-    /// Since the start of the cell.
-    int64_t elapsedTime = 0;
+    /// Since the start of the cell, to the frame. Unset where the time code bears no frame rate.
+    std::optional<int64_t> elapsedTime;
 
     /// Where cells are interleaved: the last sector of this cell's present run, and the first of its
     /// next run, both counted from this pack.

@@ -78,13 +78,17 @@ const TitleStream::Run& TitleStream::FindRun(int64_t sector) const
 TitleStream::Unit TitleStream::DescribeUnit(const Run& run, int64_t sector, const NavigationPack& pack) const
 {
     const PlacedCell& cell = m_cells[run.cell];
-    if (!pack.startPts)
-        return {sector, cell.startTime + cell.duration * (sector - cell.start) / cell.sectorCount, cell.isShiftKnown};
+    const auto byTimeCode = pack.elapsedTime ? std::optional(cell.startTime + *pack.elapsedTime) : std::nullopt;
+    if (pack.startPts)
+    {
+        const int64_t byTimestamp = *pack.startPts + cell.timestampShift - TIMESTAMP_ORIGIN;
+        if (byTimeCode ? std::abs(byTimestamp - *byTimeCode) < ELAPSED_TIME_TOLERANCE : cell.isShiftKnown)
+            return {sector, byTimestamp, true};
+    }
 
-    const int64_t byTimeCode = cell.startTime + pack.elapsedTime;
-    const int64_t byTimestamp = *pack.startPts + cell.timestampShift - TIMESTAMP_ORIGIN;
-    const bool agree = std::abs(byTimestamp - byTimeCode) < ELAPSED_TIME_TOLERANCE;
-    return {sector, agree ? byTimestamp : byTimeCode, agree};
+    // Plain multiplexers fill in the time code alone, or nothing.
+    const int64_t bySector = cell.startTime + cell.duration * (sector - cell.start) / cell.sectorCount;
+    return {sector, byTimeCode.value_or(bySector), !pack.startPts && cell.isShiftKnown};
 }
 
 // Walks back to the nearest navigation pack. Without one, the sector is a unit of its own.
