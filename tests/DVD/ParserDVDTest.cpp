@@ -235,12 +235,21 @@ void ExpectSeekLands(const ParserPtr& parser, const AuthoredTitle& title, int64_
 
 TEST(ParserDVD, ASeekLandsShortlyBeforeItsTargetWithTrueTimes)
 {
-    for (const AuthoredTitle& title : AUTHORED_TITLES)
+    // Navigation packs that keep only the time elapsed in the cell are as good as whole ones.
+    const DiscCopy untimed;
+    for (const char* name : {"VTS_01_1.VOB", "VTS_02_1.VOB", "VTS_03_1.VOB"})
+        untimed.BlankUnitTimes(name);
+
+    for (const std::string& disc : {DiscFolder(), untimed.Path()})
     {
-        const ParserPtr parser = Open(TitlePath(DiscFolder(), title.number));
-        for (int64_t target = title.Duration(); target > 0; target -= 330'000)
-            ExpectSeekLands(parser, title, target, 100);
-        ExpectSeekLands(parser, title, INT64_MAX, 100);
+        for (const AuthoredTitle& title : AUTHORED_TITLES)
+        {
+            SCOPED_TRACE(disc);
+            const ParserPtr parser = Open(TitlePath(disc, title.number));
+            for (int64_t target = title.Duration(); target > 0; target -= 330'000)
+                ExpectSeekLands(parser, title, target, 100);
+            ExpectSeekLands(parser, title, INT64_MAX, 100);
+        }
     }
 
     const DiscCopy blank;

@@ -13,6 +13,7 @@ constexpr uint8_t PRIVATE_STREAM_1 = 0xBD;
 constexpr uint8_t PADDING_STREAM = 0xBE;
 constexpr uint8_t PRIVATE_STREAM_2 = 0xBF;
 constexpr uint8_t FIRST_AUDIO_STREAM = 0xC0;
+constexpr uint8_t FIRST_VIDEO_STREAM = 0xE0;
 constexpr uint8_t LAST_VIDEO_STREAM = 0xEF;
 
 constexpr size_t PACK_HEADER_SIZE = 14;
@@ -61,11 +62,14 @@ bool HasPESHeader(Bytes packet)
 }
 
 // 33 bits in runs of 3, 15 and 15, each followed by a marker bit.
+int64_t ReadTimestamp(Bytes field)
+{
+    return int64_t{field[0] & 0x0E} << 29 | field[1] << 22 | (field[2] & 0xFE) << 14 | field[3] << 7 | field[4] >> 1;
+}
+
 void ShiftTimestamp(Bytes field, int64_t shift)
 {
-    const int64_t old =
-        int64_t{field[0] & 0x0E} << 29 | field[1] << 22 | (field[2] & 0xFE) << 14 | field[3] << 7 | field[4] >> 1;
-    const auto value = static_cast<uint64_t>(old + shift);
+    const auto value = static_cast<uint64_t>(ReadTimestamp(field) + shift);
     field[0] = (field[0] & 0xF1U) | (value >> 29 & 0x0E);
     field[1] = value >> 22;
     field[2] = value >> 14 | 1;
@@ -147,6 +151,21 @@ bool IsScrambled(Sector sector)
     ForEachPacket(
         sector, [&](Bytes packet) { scrambled |= HasPESHeader(packet) && (packet[6] & PES_SCRAMBLING_CONTROL) != 0; });
     return scrambled;
+}
+
+std::optional<int64_t> FindEarliestVideoPts(Sector sector)
+{
+    std::optional<int64_t> earliest;
+    ForEachPacket(sector, [&](Bytes packet) {
+        const bool isVideo = packet[3] >= FIRST_VIDEO_STREAM && packet[3] <= LAST_VIDEO_STREAM;
+        const bool hasPts = HasPESHeader(packet) && packet[7] >> 6 >= 0b10;
+        if (isVideo && hasPts && packet.size() >= PES_HEADER_SIZE + TIMESTAMP_SIZE)
+        {
+            const int64_t pts = ReadTimestamp(packet.subspan(PES_HEADER_SIZE));
+            earliest = std::min(earliest.value_or(pts), pts);
+        }
+    });
+    return earliest;
 }
 
 void PrepareForDemuxer(Sector sector, int64_t shift)

@@ -47,6 +47,9 @@ std::optional<NavigationPack> ReadNavigationPack(Sector sector);
 
 bool IsScrambled(Sector sector);
 
+/// The earliest pts of the video packets that begin in the sector, if any has one.
+std::optional<int64_t> FindEarliestVideoPts(Sector sector);
+
 /// Turns navigation data into padding of the same size, and adds `shift` to every timestamp.
 void PrepareForDemuxer(Sector sector, int64_t shift);
 

@@ -43,12 +43,33 @@ TitleStream::TitleStream(const Title& title, DiscFile objects) : m_objects(std::
 std::optional<int64_t> TitleStream::FindTimestampShift(const Cell& cell, int64_t startTime)
 {
     const auto pack = m_objects.ReadNavigationPack(cell.firstSector);
-    const auto startPts = pack ? pack->startPts : std::nullopt;
+    if (!pack)
+        return std::nullopt;
+    // A pack that a plain multiplexer left empty doesn't even tell that it starts a unit.
+    const auto startPts = pack->startPts      ? pack->startPts
+                          : pack->elapsedTime ? FindFirstPicturePts(cell)
+                                              : std::nullopt;
     if (!startPts)
         return std::nullopt;
     const int64_t shift = TIMESTAMP_ORIGIN + startTime - *startPts;
     const bool goesOn = !m_cells.empty() && std::abs(shift - m_cells.back().timestampShift) < TIME_CODE_TOLERANCE;
     return goesOn ? m_cells.back().timestampShift : shift;
+}
+
+// Where the units' start times are blank, the cell's first unit shows its first picture earliest.
+std::optional<int64_t> TitleStream::FindFirstPicturePts(const Cell& cell)
+{
+    std::optional<int64_t> earliest;
+    std::array<uint8_t, SECTOR_SIZE> buffer;
+    const int64_t end = std::min(cell.lastSector + 1, cell.firstSector + MAX_UNIT_SECTORS);
+    for (int64_t sector = cell.firstSector + 1; sector < end && m_objects.Read(sector, buffer) == 1; ++sector)
+    {
+        if (ReadNavigationPack(buffer))
+            break;
+        if (const auto pts = FindEarliestVideoPts(buffer))
+            earliest = std::min(earliest.value_or(*pts), *pts);
+    }
+    return earliest;
 }
 
 void TitleStream::AddRuns(const Cell& cell)

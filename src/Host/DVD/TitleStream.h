@@ -69,6 +69,7 @@ private:
     };
 
     std::optional<int64_t> FindTimestampShift(const Cell& cell, int64_t startTime);
+    std::optional<int64_t> FindFirstPicturePts(const Cell& cell);
     void AddRuns(const Cell& cell);
     const Run& FindRun(int64_t sector) const;
     Unit DescribeUnit(const Run& run, int64_t sector, const NavigationPack& pack) const;
