@@ -22,7 +22,8 @@ clip() {
         -threads 1 -f dvd -muxrate 10080000 -packetsize 2048 "$name.mpg"
 }
 
-tone() { echo "-f lavfi -i sine=r=48000:d=$1"; }
+# Noise, so that no two audio frames are alike. tone SECONDS SEED
+tone() { echo "-f lavfi -i anoisesrc=r=48000:d=$1:c=pink:a=0.3:seed=$2"; }
 
 # subtitle CLIP STREAM START END
 subtitle() {
@@ -32,13 +33,13 @@ subtitle() {
 }
 
 ac3="-c:a ac3 -b:a 64k"
-clip 1a 25 0 250 null $(tone 9.98) $ac3
-clip 1b 25 250 50 null $(tone 1.98) $ac3
-clip 1c 25 300 200 null $(tone 7.99) -map 0 -map 1 -map 1 $ac3 -ac:a:1 2
-clip 2a 25 0 500 setfield=tff $(tone 19.98) -c:a mp2 -b:a 32k -flags +ildct
-clip 2b 25 500 100 noise=c0s=40:allf=t,setfield=tff $(tone 3.98) -c:a mp2 -b:a 32k -flags +ildct
-clip 3a 30000/1001 0 120 null $(tone 4) -c:a pcm_dvd
-clip 3b 30000/1001 120 120 null $(tone 4) -c:a pcm_dvd
+clip 1a 25 0 250 null $(tone 9.98 1) $ac3
+clip 1b 25 250 50 null $(tone 1.98 2) $ac3
+clip 1c 25 300 200 null $(tone 7.99 3) -map 0 -map 1 -map 1 $ac3 -ac:a:1 2
+clip 2a 25 0 500 setfield=tff $(tone 19.98 4) -c:a mp2 -b:a 32k -flags +ildct
+clip 2b 25 500 100 noise=c0s=40:allf=t,setfield=tff $(tone 3.98 5) -c:a mp2 -b:a 32k -flags +ildct
+clip 3a 30000/1001 0 120 null $(tone 4 6) -c:a pcm_dvd
+clip 3b 30000/1001 120 120 null $(tone 4 7) -c:a pcm_dvd
 
 # Noise, so that a subtitle takes more than one sector.
 encode -f lavfi -i "color=s=128x64,format=gray,geq='255*gt(random(0),0.5)'" -frames:v 1 -pix_fmt rgba subtitle.png
@@ -74,6 +75,12 @@ for file in disc/VIDEO_TS/VTS_01_0.{IFO,BUP}; do
 done
 
 genisoimage -quiet -dvd-video -V HOLIDAYS -o disc.iso disc
+
+# What the clips of title 1 hold, so that a packet's content can be told by its checksum.
+for clip in 1a 1b 1c; do
+    ffprobe -v error -show_data_hash CRC32 -show_entries stream=index,id:packet=stream_index,pts,data_hash -of csv \
+        "$clip.mpg" >"$clip.packets"
+done
 rm ./*.mpg ./*.xml subtitle.png
 
 # Seeds for fuzz/DVD.cpp: the end of a path, then the beginnings of a title's files.
