@@ -77,6 +77,7 @@ TEST(TitleClock, MakesTimesRunOn)
           {VIDEO, 457'200, 540'000, 457'200, 0},
           {AUDIO, 460'900, 540'000, 460'900, 0}}},
         {"a seek into it", {{VIDEO, 0, 450'000, 450'000, 0}, {AUDIO, 100, 450'000, 450'100, 0}}},
+        {"a seek far into a long unit", {{VIDEO, 630'000, 0, 630'000, 0}}},
         {"a stream that resumes on time",
          {{VIDEO, 0, 0, 0, 0}, {AUDIO, 0, 0, 0, 0}, {VIDEO, 3600, 0, 3600, 0}, {AUDIO, 450'000, 450'000, 450'000, 0}}},
     };

@@ -88,7 +88,7 @@ std::string Checksum(const DataPacketPtr& packet)
 }
 
 // Tells the content of title 1's packets: by their order when read from the start, and after a seek
-// by the position or the checksum of each stream's first packet, and then by their order again.
+// by the checksum of each stream's first packet, and then by their order again.
 class Judge
 {
 public:
@@ -210,7 +210,9 @@ TEST(DamagedDisc, EveryPacketKeepsTheTimeOfItsContent)
         const ParserPtr parser = Open(TitlePath(disc, 1));
         Judge judge(*parser, authored);
         judge.ReadFromStart();
-        for (const int64_t target : {2'200'000L, 5 * SECOND, 11'500'000L, 14 * SECOND, 18'300'000L})
+        // The first target lies in the damaged unit.
+        constexpr int64_t TARGETS[] = {2'200'000, 5'000'000, 11'500'000, 14'000'000, 18'300'000};
+        for (const int64_t target : TARGETS)
             judge.ReadAfterSeek(target);
         EXPECT_GT(judge.CheckedTimes(), 3000);
 
