@@ -45,7 +45,8 @@ std::optional<int64_t> TitleStream::FindTimestampShift(const Cell& cell, int64_t
     const auto pack = m_objects.ReadNavigationPack(cell.firstSector);
     if (!pack)
         return std::nullopt;
-    // A pack that a plain multiplexer left empty doesn't even tell that it starts a unit.
+    // A pack that keeps its time code alone still starts a unit, whose pictures tell where the
+    // timestamps start. An empty one, as plain multiplexers leave it, vouches for nothing.
     const auto startPts = pack->startPts      ? pack->startPts
                           : pack->elapsedTime ? FindFirstPicturePts(cell)
                                               : std::nullopt;
@@ -107,7 +108,7 @@ TitleStream::Unit TitleStream::DescribeUnit(const Run& run, int64_t sector, cons
             return {sector, byTimestamp, true};
     }
 
-    // Plain multiplexers fill in the time code alone, or nothing.
+    // Some packs keep the time code alone, and some nothing at all.
     const int64_t bySector = cell.startTime + cell.duration * (sector - cell.start) / cell.sectorCount;
     return {sector, byTimeCode.value_or(bySector), !pack.startPts && cell.isShiftKnown};
 }
