@@ -112,11 +112,17 @@ TEST(DVDNavigation, ReadsFromAnyByteInPiecesOfAnySize)
 
 TEST(DVDNavigation, TheTimeIsThatOfTheReadPosition)
 {
-    // Without the units' start times, the time elapsed in the cell tells as much.
+    // Without the units' start times, the time elapsed in the cell tells as much, and the other way round.
     const DiscCopy blank;
     blank.BlankUnitTimes("VTS_01_1.VOB");
+    const DiscCopy noTimeCode;
+    noTimeCode.EditSectors("VTS_01_1.VOB", [](std::span<uint8_t> sector) {
+        constexpr size_t ELAPSED_TIME_OFFSET = 1024 + 7 + 28; // of c_eltm, in the DSI packet
+        if (IsNavigationPack(sector))
+            std::ranges::fill(sector.subspan(ELAPSED_TIME_OFFSET, 4), 0);
+    });
 
-    for (const std::string& disc : {DiscFolder(), blank.Path()})
+    for (const std::string& disc : {DiscFolder(), blank.Path(), noTimeCode.Path()})
     {
         SCOPED_TRACE(disc);
         // Each unit of title 1 holds one group of pictures: 10 at the start of a clip, and then 12.
