@@ -30,6 +30,38 @@ struct Content
 // The packets of title 1, stream by stream in their order, as the authored clips hold them.
 using Contents = std::map<int, std::vector<Content>>;
 
+struct ClipPacket
+{
+    int id;
+    int64_t pts;
+    std::string checksum;
+};
+
+// What ffprobe wrote of a clip: a line for each packet, and one for each stream with its id.
+std::vector<ClipPacket> ReadClipPackets(const std::string& clip)
+{
+    std::map<int, int> ids; // by stream index
+    std::vector<std::tuple<int, int64_t, std::string>> packets;
+    std::ifstream lines(Fixture(fmt::format("dvd/{}.packets", clip)));
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, ',');)
+            fields.push_back(field);
+        if (fields.size() >= 3 && fields[0] == "stream")
+            ids[std::stoi(fields[1])] = std::stoi(fields[2], nullptr, 16);
+        else if (fields.size() >= 4 && fields[0] == "packet")
+            packets.emplace_back(std::stoi(fields[1]), fields[2] == "N/A" ? AV_NOPTS_VALUE : std::stoll(fields[2]),
+                                 fields[3]);
+    }
+
+    std::vector<ClipPacket> result;
+    for (const auto& [index, pts, checksum] : packets)
+        result.push_back({ids.at(index), pts, checksum});
+    return result;
+}
+
 Contents ReadAuthoredContents()
 {
     struct Clip
@@ -43,32 +75,21 @@ Contents ReadAuthoredContents()
     Contents contents;
     for (const Clip& clip : CLIPS)
     {
-        std::map<int, int> ids;
-        std::vector<std::tuple<int, int64_t, std::string>> packets;
-        std::ifstream lines(Fixture(fmt::format("dvd/{}.packets", clip.name)));
-        for (std::string line; std::getline(lines, line);)
-        {
-            std::vector<std::string> fields;
-            std::istringstream split(line);
-            for (std::string field; std::getline(split, field, ',');)
-                fields.push_back(field);
-            if (fields.size() >= 3 && fields[0] == "stream")
-                ids[std::stoi(fields[1])] = std::stoi(fields[2], nullptr, 16);
-            else if (fields.size() >= 4 && fields[0] == "packet")
-                packets.emplace_back(std::stoi(fields[1]), fields[2] == "N/A" ? AV_NOPTS_VALUE : std::stoll(fields[2]),
-                                     fields[3]);
-        }
+        const std::vector<ClipPacket> packets = ReadClipPackets(clip.name);
 
         // The clip's first picture is shown at the clip's start in the title.
         int64_t firstPicture = INT64_MAX;
-        for (const auto& [index, pts, checksum] : packets)
-            firstPicture = ids[index] == VIDEO && pts != AV_NOPTS_VALUE ? std::min(firstPicture, pts) : firstPicture;
-        for (const auto& [index, pts, checksum] : packets)
+        for (const ClipPacket& packet : packets)
         {
-            const int64_t time = pts == AV_NOPTS_VALUE
+            if (packet.id == VIDEO && packet.pts != AV_NOPTS_VALUE)
+                firstPicture = std::min(firstPicture, packet.pts);
+        }
+        for (const ClipPacket& packet : packets)
+        {
+            const int64_t time = packet.pts == AV_NOPTS_VALUE
                                      ? AV_NOPTS_VALUE
-                                     : av_rescale(clip.start + pts - firstPicture, AV_TIME_BASE, 90'000);
-            contents[ids[index]].push_back({checksum, time});
+                                     : av_rescale(clip.start + packet.pts - firstPicture, AV_TIME_BASE, 90'000);
+            contents[packet.id].push_back({packet.checksum, time});
         }
     }
     return contents;

@@ -1,5 +1,7 @@
 #include "support/Discs.h"
 
+#include "Host/DVD/Sector.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
@@ -16,38 +18,6 @@ namespace {
 // Where the PCI packet of a navigation pack keeps vobu_s_ptm and vobu_e_ptm.
 constexpr size_t UNIT_TIMES_OFFSET = 57;
 constexpr size_t UNIT_TIMES_SIZE = 8;
-
-// 33 bits in runs of 3, 15 and 15, each followed by a marker bit (ISO/IEC 13818-1 2.4.3.7).
-void ShiftTimestamp(std::span<uint8_t> field, int64_t shift)
-{
-    const int64_t old = int64_t{field[0] >> 1 & 7} << 30 | int64_t{field[1]} << 22 | int64_t{field[2] >> 1} << 15 |
-                        int64_t{field[3]} << 7 | field[4] >> 1;
-    const auto value = static_cast<uint64_t>(old + shift) & ((uint64_t{1} << 33) - 1);
-    field[0] = static_cast<uint8_t>((field[0] & 0xF0) | (value >> 29 & 0x0E) | 1);
-    field[1] = static_cast<uint8_t>(value >> 22);
-    field[2] = static_cast<uint8_t>(value >> 14 | 1);
-    field[3] = static_cast<uint8_t>(value >> 7);
-    field[4] = static_cast<uint8_t>(value << 1 | 1);
-}
-
-// The PES packets of a pack, behind its header (ISO/IEC 13818-1 2.5.3.3).
-void ShiftPackTimestamps(std::span<uint8_t> sector, int64_t shift)
-{
-    size_t offset = 14 + (sector[13] & 7);
-    while (offset + 9 <= sector.size() && sector[offset] == 0 && sector[offset + 1] == 0 && sector[offset + 2] == 1)
-    {
-        const std::span<uint8_t> packet = sector.subspan(
-            offset, std::min<size_t>(6 + (sector[offset + 4] << 8 | sector[offset + 5]), sector.size() - offset));
-        const uint8_t id = packet[3];
-        const bool hasHeader = (id == 0xBD || (id >= 0xC0 && id <= 0xEF)) && packet[6] >> 6 == 0b10;
-        const unsigned flags = packet[7] >> 6;
-        if (hasHeader && flags >= 0b10)
-            ShiftTimestamp(packet.subspan(9, 5), shift);
-        if (hasHeader && flags == 0b11)
-            ShiftTimestamp(packet.subspan(14, 5), shift);
-        offset += packet.size();
-    }
-}
 
 } // namespace
 
@@ -103,7 +73,7 @@ void DiscCopy::ShiftUnitTimestamps(const std::string& name, size_t unit, int64_t
     EditSectors(name, [&](std::span<uint8_t> sector) {
         units += IsNavigationPack(sector) ? 1 : 0;
         if (units == unit + 1 && !IsNavigationPack(sector))
-            ShiftPackTimestamps(sector, shift);
+            Proc::DVD::ShiftPackTimestamps(sector.first<Proc::DVD::SECTOR_SIZE>(), shift);
     });
 }
 

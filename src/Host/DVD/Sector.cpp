@@ -77,13 +77,22 @@ void ShiftTimestamp(Bytes field, int64_t shift)
     field[4] = value << 1 | 1;
 }
 
+// PTS_DTS_flags of a PES header.
+constexpr unsigned PTS_ONLY = 0b10;
+constexpr unsigned PTS_AND_DTS = 0b11;
+
+unsigned GetPtsDtsFlags(Bytes packet)
+{
+    return packet[7] >> 6;
+}
+
 void ShiftTimestamps(Bytes packet, int64_t shift)
 {
-    const unsigned ptsDtsFlags = packet[7] >> 6;
+    const unsigned ptsDtsFlags = GetPtsDtsFlags(packet);
     const Bytes fields = packet.subspan(PES_HEADER_SIZE);
-    if (ptsDtsFlags >= 0b10 && fields.size() >= TIMESTAMP_SIZE)
+    if (ptsDtsFlags >= PTS_ONLY && fields.size() >= TIMESTAMP_SIZE)
         ShiftTimestamp(fields, shift);
-    if (ptsDtsFlags == 0b11 && fields.size() >= 2 * TIMESTAMP_SIZE)
+    if (ptsDtsFlags == PTS_AND_DTS && fields.size() >= 2 * TIMESTAMP_SIZE)
         ShiftTimestamp(fields.subspan(TIMESTAMP_SIZE), shift);
 }
 
@@ -158,7 +167,7 @@ std::optional<int64_t> FindEarliestVideoPts(Sector sector)
     std::optional<int64_t> earliest;
     ForEachPacket(sector, [&](Bytes packet) {
         const bool isVideo = packet[3] >= FIRST_VIDEO_STREAM && packet[3] <= LAST_VIDEO_STREAM;
-        const bool hasPts = HasPESHeader(packet) && packet[7] >> 6 >= 0b10;
+        const bool hasPts = HasPESHeader(packet) && GetPtsDtsFlags(packet) >= PTS_ONLY;
         if (isVideo && hasPts && packet.size() >= PES_HEADER_SIZE + TIMESTAMP_SIZE)
         {
             const int64_t pts = ReadTimestamp(packet.subspan(PES_HEADER_SIZE));
@@ -183,6 +192,14 @@ void PrepareForDemuxer(Sector sector, int64_t shift)
         if (packet[3] == PRIVATE_STREAM_2)
             TurnIntoPadding(packet);
         else if (HasPESHeader(packet))
+            ShiftTimestamps(packet, shift);
+    });
+}
+
+void ShiftPackTimestamps(Sector sector, int64_t shift)
+{
+    ForEachPacket(sector, [shift](Bytes packet) {
+        if (HasPESHeader(packet))
             ShiftTimestamps(packet, shift);
     });
 }

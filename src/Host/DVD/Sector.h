@@ -53,4 +53,7 @@ std::optional<int64_t> FindEarliestVideoPts(Sector sector);
 /// Turns navigation data into padding of the same size, and adds `shift` to every timestamp.
 void PrepareForDemuxer(Sector sector, int64_t shift);
 
+/// Adds `shift` to every timestamp of the pack's packets, and leaves navigation data as it is.
+void ShiftPackTimestamps(Sector sector, int64_t shift);
+
 } // namespace Ostrel::Proc::DVD

@@ -27,10 +27,13 @@ constexpr std::array<uint32_t, 16> SAMPLE_RATES = {96000, 88200, 64000, 48000, 4
 
 constexpr uint8_t MAX_CHANNEL_CONFIGURATION = 7;
 
-// syncExtensionType, ISO/IEC 14496-3 1.6.2.1.
+// syncExtensionType, ISO/IEC 14496-3 1.6.2.1, with the smallest field that follows each.
+constexpr unsigned SYNC_EXTENSION_TYPE_BITS = 11;
 constexpr uint32_t SYNC_EXTENSION_SBR = 0x2B7;
+constexpr unsigned SYNC_EXTENSION_SBR_BITS = SYNC_EXTENSION_TYPE_BITS + 5; // extensionAudioObjectType
 constexpr uint32_t SYNC_EXTENSION_PS = 0x548;
-constexpr uint32_t ALS_ID = 0x414C53; // "ALS"
+constexpr unsigned SYNC_EXTENSION_PS_BITS = SYNC_EXTENSION_TYPE_BITS + 1; // psPresentFlag
+constexpr uint32_t ALS_ID = 0x414C53;                                     // "ALS"
 
 // frameLengthFlag, dependsOnCoreCoder and extensionFlag of the GASpecificConfig.
 constexpr unsigned GA_FLAG_BITS = 3;
@@ -143,13 +146,14 @@ SBRSignalling DataToSBRSignalling(std::span<const uint8_t> data)
         return signalling;
 
     SkipCoreConfig(input, channelConfiguration);
-    if (input.GetBitsLeft() < 16 || input.ReadBits(11) != SYNC_EXTENSION_SBR || GetAudioObjectType(input) != AOT_SBR)
+    if (input.GetBitsLeft() < SYNC_EXTENSION_SBR_BITS ||
+        input.ReadBits(SYNC_EXTENSION_TYPE_BITS) != SYNC_EXTENSION_SBR || GetAudioObjectType(input) != AOT_SBR)
         return signalling;
     signalling.sbrPresentFlag = input.ReadBits(1);
     if (!signalling.sbrPresentFlag)
         return signalling;
     signalling.extensionSamplingFrequency = ReadSamplingFrequency(input, input.ReadBits(4));
-    if (input.GetBitsLeft() >= 12 && input.ReadBits(11) == SYNC_EXTENSION_PS)
+    if (input.GetBitsLeft() >= SYNC_EXTENSION_PS_BITS && input.ReadBits(SYNC_EXTENSION_TYPE_BITS) == SYNC_EXTENSION_PS)
         signalling.psPresentFlag = input.ReadBits(1);
     return signalling;
 }

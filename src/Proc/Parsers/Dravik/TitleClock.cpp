@@ -40,6 +40,27 @@ bool IsContinuous(AVMediaType type)
     return type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO;
 }
 
+// How far to move a packet of a continuous stream where the title's timestamps count from the origin,
+// and where a damaged unit may still have leapt alone. `time` is its dts, or its pts, after the origin;
+// `shift` moves the stream's packets so far, `expected` is the time at which the stream goes on (unset
+// for its first packet), and `repair` is the latest shift that such a leap called for, in any stream.
+int64_t FindShift(int64_t time, int64_t navigationTime, int64_t shift, int64_t expected, int64_t repair)
+{
+    if (IsSet(expected) && !HasLeapt(expected, time + shift))
+        return shift;
+    // The times are true again, or the stream resumes after a pause.
+    if (!HasLeapt(navigationTime, time))
+        return 0;
+    // A leap that the navigation doesn't show: the stream goes on where it stood.
+    if (IsSet(expected))
+        return expected - time;
+    // The first packet after a seek. One far behind its unit's start lies in a damaged unit; one far
+    // beyond it may lie in a unit that lasts longer than the format allows.
+    if (time > navigationTime)
+        return 0;
+    return HasLeapt(navigationTime, time + repair) ? navigationTime - time : repair;
+}
+
 } // namespace
 
 void TitleClock::Retime(AVPacket& packet, AVMediaType type, const Navigation& navigation)
@@ -57,23 +78,6 @@ void TitleClock::Retime(AVPacket& packet, AVMediaType type, const Navigation& na
     if (navigation.origin && IsContinuous(type))
         RepairLeap(packet, navigation.time);
     KeepDtsGrowing(packet, navigation.origin.has_value());
-}
-
-int64_t TitleClock::FindShift(int64_t time, int64_t navigationTime, int64_t shift, int64_t expected, int64_t repair)
-{
-    if (IsSet(expected) && !HasLeapt(expected, time + shift))
-        return shift;
-    // The times are true again, or the stream resumes after a pause.
-    if (!HasLeapt(navigationTime, time))
-        return 0;
-    // A leap that the navigation doesn't show: the stream goes on where it stood.
-    if (IsSet(expected))
-        return expected - time;
-    // The first packet after a seek. One far behind its unit's start lies in a damaged unit; one far
-    // beyond it may lie in a unit that lasts longer than the format allows.
-    if (time > navigationTime)
-        return 0;
-    return HasLeapt(navigationTime, time + repair) ? navigationTime - time : repair;
 }
 
 TitleClock::Stream& TitleClock::StreamOf(const AVPacket& packet)

@@ -31,19 +31,12 @@ public:
     /// Rewrites pts and dts.
     void Retime(AVPacket& packet, AVMediaType type, const Navigation& navigation);
 
-    /// How far to move a packet of a continuous stream where the title's timestamps count from the
-    /// origin, and where a damaged unit may still have leapt alone. `time` is its dts, or its pts,
-    /// after the origin; `shift` moves the stream's packets so far, `expected` is the time at which
-    /// the stream goes on (unset for its first packet), and `repair` is the last shift that such
-    /// a leap has called for, in any stream.
-    static int64_t FindShift(int64_t time, int64_t navigationTime, int64_t shift, int64_t expected, int64_t repair);
-
 private:
     struct Stream
     {
         int64_t lastDts = AV_NOPTS_VALUE;
         int64_t nextDts = AV_NOPTS_VALUE;
-        int64_t shift = 0;
+        int64_t shift = 0; // that repairs a unit whose own timestamps leapt
     };
 
     Stream& StreamOf(const AVPacket& packet);
@@ -56,7 +49,7 @@ private:
     int64_t m_ptsOffset = AV_NOPTS_VALUE;
     int64_t m_nextPts = AV_NOPTS_VALUE; // of the reference stream, before the offset
     std::vector<Stream> m_streams;      // after it
-    int64_t m_repair = 0;
+    int64_t m_repair = 0;               // the latest shift that a leaping unit called for, in any stream
     int32_t m_refStream = -1;
 };
 

@@ -11,8 +11,6 @@ struct AudioShape
 {
     int64_t sampleRate = 0; ///< Hz
     int channels = 0;
-
-    bool operator==(const AudioShape&) const = default;
 };
 
 /// `core` is what the stream's configuration states, `probed` what FFmpeg's probing found and `signalled`
